@@ -1,0 +1,18 @@
+#pragma once
+// Client side of play over a local network. Only the skeleton exists:
+// nothing starts it yet.
+#include <memory>
+
+#include "online/messages/LocalMessages.h"
+#include "online/transport/ENetTransport.h"
+
+class LocalClient {
+ public:
+  void Init();
+  void Stop();
+  void Protocol_OnPeerConnect(const NetPeer& peer);
+  void Protocol_OnPeerDisconnect(const NetPeer& peer);
+  void OnMessage_ConnectResponse(uint32_t peer, const Net::Local::SM_ConnectResponse& msg);
+
+  std::unique_ptr<ENetTransport<Net::Local::ILocalMessage>> network;
+};
