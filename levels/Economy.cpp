@@ -1,0 +1,76 @@
+#include "levels/Economy.h"
+
+#include <fmt/format.h>
+
+#include "engine/Log.h"
+#include "engine/Settings.h"
+
+int Economy::defaultMoneyAmount = 0;
+Economy::MoneyChangedEvent Economy::OnMoneyChanged;
+
+namespace {
+std::unique_ptr<Economy>& Instance() {
+  static std::unique_ptr<Economy> inst;
+  return inst;
+}
+}  // namespace
+
+Economy::MoneyChangedEvent::Id Economy::MoneyChangedEvent::Add(Handler handler) {
+  Id id = nextId_.fetch_add(1);
+  auto current = list_.load();
+  for (;;) {
+    auto next = std::make_shared<List>(*current);
+    next->push_back({id, handler});
+    if (list_.compare_exchange_weak(current, std::shared_ptr<const List>(std::move(next)))) return id;
+  }
+}
+
+void Economy::MoneyChangedEvent::Remove(Id id) {
+  auto current = list_.load();
+  for (;;) {
+    auto next = std::make_shared<List>();
+    for (const auto& e : *current)
+      if (e.id != id) next->push_back(e);
+    if (next->size() == current->size()) return;  // not subscribed
+    if (list_.compare_exchange_weak(current, std::shared_ptr<const List>(std::move(next)))) return;
+  }
+}
+
+bool Economy::MoneyChangedEvent::HasSubscribers() const { return !list_.load()->empty(); }
+
+void Economy::MoneyChangedEvent::Invoke(int oldAmount, int newAmount) const {
+  auto snapshot = list_.load();
+  for (const auto& e : *snapshot) e.handler(oldAmount, newAmount);
+}
+
+Economy* Economy::instance() {
+  auto& inst = Instance();
+  if (!inst) inst = std::make_unique<Economy>();
+  return inst.get();
+}
+
+void Economy::ResetInstance() { Instance().reset(); }
+
+int Economy::money() {
+  if (!cache_) cache_ = engine::Settings::GetInt(MoneyKey, defaultMoneyAmount);
+  return *cache_;
+}
+
+void Economy::set_money(int value) {
+  int old = money();
+  cache_ = value;
+  engine::Settings::SetInt(MoneyKey, value);
+  engine::Settings::Save();
+  // The money texts and the analytics user property follow through the event.
+  if (OnMoneyChanged.HasSubscribers()) OnMoneyChanged.Invoke(old, value);
+}
+
+std::string Economy::GetMoneyFormated() { return fmt::format("{} $", money()); }
+
+void Economy::SetCheatMode(bool on) {
+#ifdef TUMBLER_DEVELOPMENT
+  defaultMoneyAmount = on ? CheatMoneyAmount : 0;
+#else
+  if (on) engine::LogWarning("Cheat mode is only available in development builds");
+#endif
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The player's wallet over the stored int "money". Every shop and the level
+// menu spend through it; the running level pays rewards through it.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Economy {
+ public:
+  // Handlers of (old amount, new amount). Adding and removing swap the whole
+  // list atomically, so a raise in progress keeps the list it started with.
+  class MoneyChangedEvent {
+   public:
+    using Handler = std::function<void(int oldAmount, int newAmount)>;
+    using Id = std::uint64_t;
+    Id Add(Handler handler);
+    void Remove(Id id);
+    bool HasSubscribers() const;
+    void Invoke(int oldAmount, int newAmount) const;
+
+   private:
+    struct Entry {
+      Id id;
+      Handler handler;
+    };
+    using List = std::vector<Entry>;
+    std::atomic<std::shared_ptr<const List>> list_{std::make_shared<const List>()};
+    std::atomic<Id> nextId_{1};
+  };
+
+  static constexpr const char* MoneyKey = "money";
+  static constexpr int CheatMoneyAmount = 500000000;
+
+  // The money of a new player.
+  static int defaultMoneyAmount;
+  static MoneyChangedEvent OnMoneyChanged;
+
+  // Made on first use; lives for the run.
+  static Economy* instance();
+
+  // Loaded from the store on the first read, cached afterwards.
+  int money();
+  // Stores and saves at once, then raises OnMoneyChanged(old, new). Callers
+  // check affordability first; the amount is not checked here.
+  void set_money(int value);
+
+  // Plain digits and " $" ("1234 $").
+  std::string GetMoneyFormated();
+
+  // Development builds only: a new player starts rich. Ignored otherwise.
+  static void SetCheatMode(bool on);
+
+  // Drops the instance and its cache (a new run, or a test).
+  static void ResetInstance();
+
+ private:
+  std::optional<int> cache_;
+};
