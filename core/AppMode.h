@@ -1,0 +1,2 @@
+#pragma once
+enum class AppMode { Default = 0, Cheat = 1 };

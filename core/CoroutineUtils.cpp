@@ -1,0 +1,5 @@
+#include "core/CoroutineUtils.h"
+
+#include "engine/Registry.h"
+
+TUMBLER_COMPONENT(CoroutineUtils);

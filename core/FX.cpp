@@ -1,0 +1,5 @@
+#include "core/FX.h"
+
+#include "engine/Registry.h"
+
+TUMBLER_COMPONENT(FX);

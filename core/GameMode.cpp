@@ -1,0 +1,5 @@
+#include "core/GameMode.h"
+
+#include "engine/Registry.h"
+
+TUMBLER_COMPONENT(GameMode);

@@ -1,0 +1,7 @@
+#pragma once
+
+class ISinglentonComponent {
+ public:
+  virtual ~ISinglentonComponent() = default;
+  virtual bool isSinglentonObject() = 0;
+};

@@ -1,0 +1,5 @@
+#include "core/MAssets.h"
+
+#include "engine/Registry.h"
+
+TUMBLER_ASSET(MAssets);

@@ -1,0 +1,5 @@
+#include "core/MGraphics.h"
+
+#include "engine/Registry.h"
+
+TUMBLER_COMPONENT(MGraphics);

@@ -1,0 +1,5 @@
+#include "core/MInput.h"
+
+#include "engine/Registry.h"
+
+TUMBLER_COMPONENT(MInput);

@@ -1,0 +1,5 @@
+#include "core/Pool.h"
+
+#include "engine/Registry.h"
+
+TUMBLER_ASSET(Pool);

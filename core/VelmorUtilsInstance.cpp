@@ -1,0 +1,5 @@
+#include "core/VelmorUtilsInstance.h"
+
+#include "engine/Registry.h"
+
+TUMBLER_COMPONENT(VelmorUtilsInstance);

@@ -1,0 +1,11 @@
+#pragma once
+// Placeholder until the editor game modes land.
+#include "core/GameMode.h"
+
+class GM_Map : public GameMode {
+ public:
+  GM_Map() { gameModeType = GameModeType::Map; }
+  void Init() override;
+  void Tick() override {}
+  void Stop() override;
+};

@@ -1,0 +1,5 @@
+#include "levels/MGame.h"
+
+#include "engine/Registry.h"
+
+TUMBLER_COMPONENT(MGame);

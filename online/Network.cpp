@@ -1,0 +1,5 @@
+#include "online/Network.h"
+
+#include "engine/Registry.h"
+
+TUMBLER_COMPONENT(Network);

@@ -1,0 +1,5 @@
+#include "ui/DialogWindow.h"
+
+#include "engine/Registry.h"
+
+TUMBLER_COMPONENT(DialogWindow);

@@ -1,0 +1,5 @@
+#include "ui/MainMenuCanvas.h"
+
+#include "engine/Registry.h"
+
+TUMBLER_COMPONENT(MainMenuCanvas);

@@ -1,0 +1,5 @@
+#include "ui/SettingsUI.h"
+
+#include "engine/Registry.h"
+
+TUMBLER_COMPONENT(SettingsUI);
