@@ -1,1 +1,35 @@
-int main() { return 0; }
+// tumbler: the game. A window at the main menu by default; --headless runs
+// without one (tests, benchmarks, servers).
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <iostream>
+
+#include "core/App.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Tumbler: steer a jointed stickman through hand-made levels."};
+  engine::AppOptions opt;
+  cli.add_flag("--headless", opt.headless, "Run without a window or audio device");
+  cli.add_option("--scene", opt.scene, "Scene to start in")->capture_default_str();
+  cli.add_option("--frames", opt.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+  cli.add_flag("--realtime", opt.realtime, "Pace headless frames to the wall clock");
+  cli.add_option("--data-dir", opt.dataDir, "Folder for saves, settings, maps and logs");
+  cli.add_option("--server", opt.server, "Master server HOST:PORT");
+  cli.add_flag("--dev", opt.dev, "Development features (map editor menu, cheats in debug builds)");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e);
+  }
+  App::isEditor = opt.dev;
+  engine::Application app(opt);
+  std::string error;
+  if (!app.Boot(&error)) {
+    std::fprintf(stderr, "tumbler: %s\n", error.c_str());
+    return 2;
+  }
+  return app.Run();
+}

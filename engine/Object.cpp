@@ -108,6 +108,7 @@ const std::shared_ptr<Life>& ImmortalLife() {
 }
 
 Object* ObjectOf(const Component* c) { return c ? c->gameObject() : nullptr; }
+bool IsTransform(const Component* c) { return dynamic_cast<const Transform*>(c) != nullptr; }
 
 Component* FindComponentOn(Object* o, const std::function<bool(Component*)>& match) {
   for (auto& c : o->components())

@@ -80,6 +80,7 @@ std::string PathOf(const Object* target, const Object* root);
 Asset* LoadAssetUntyped(const std::string& path, const std::type_info& type);
 std::string AssetPath(const Asset* a);
 Object* ObjectOf(const Component* c);
+bool IsTransform(const Component* c);
 Component* FindComponentOn(Object* o, const std::function<bool(Component*)>& match);
 
 template <typename T> struct IsRef : std::false_type {};
@@ -311,7 +312,11 @@ T* FieldIO<Ref<T>>::FromObject(Object* o) {
   if constexpr (std::is_same_v<T, Object>) {
     return o;
   } else {
-    return dynamic_cast<T*>(detail::FindComponentOn(o, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }));
+    // A reference typed as any component means the object's first one after its transform.
+    return dynamic_cast<T*>(detail::FindComponentOn(o, [](Component* c) {
+      if constexpr (std::is_same_v<T, Component>) return !detail::IsTransform(c);
+      else return dynamic_cast<T*>(c) != nullptr;
+    }));
   }
 }
 
