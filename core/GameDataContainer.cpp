@@ -10,108 +10,301 @@
 namespace {
 
 using nlohmann::json;
-using nlohmann::ordered_json;
 
-// The float's shortest text read back as a double, so the file shows 12.3
-// rather than 12.300000190734863 and still reads back to the same float.
-double ShortestFloat(float f) {
-  if (!std::isfinite(f)) return -1;  // JSON has no such numbers; "no time" is the sane fallback
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf - 1, f);
-  *r.ptr = '\0';
-  return std::strtod(buf, nullptr);
+// Appends s as a JSON string. Plain ASCII is copied straight; anything else
+// goes through the JSON library, which also mends broken UTF-8 so a bad byte
+// can never stop a save.
+void AppendString(std::string& out, const std::string& s) {
+  bool plain = true;
+  for (unsigned char c : s)
+    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') {
+      plain = false;
+      break;
+    }
+  if (plain) {
+    out += '"';
+    out += s;
+    out += '"';
+    return;
+  }
+  out += json(s).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-class Reader {
+void AppendInt(std::string& out, int v) {
+  char buf[16];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
+// Shortest text that reads back to the same float, always with a fraction
+// or exponent so it stays a float in the file ("-1.0", "12.3", "1e-07").
+void AppendFloat(std::string& out, float f) {
+  if (!std::isfinite(f)) f = -1;  // JSON has no such numbers; "no time" is the sane fallback
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, f);
+  std::string_view text(buf, static_cast<size_t>(r.ptr - buf));
+  out += text;
+  if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
+}
+
+void AppendBool(std::string& out, bool b) { out += b ? "true" : "false"; }
+
+// Reads the document straight from the parser's events, without building a
+// tree: a 500-level save loads in a fraction of the time. Starts from the
+// defaults; each known key replaces its field, a list replaces the default
+// list as a whole, unknown keys are skipped, values of the wrong kind are
+// noted and leave the default in place.
+class DocumentReader final : public nlohmann::json_sax<json> {
  public:
-  explicit Reader(GameDataContainer::ParseResult& result) : result_(result) {}
+  explicit DocumentReader(GameDataContainer::ParseResult& result) : result_(result) {}
+
+  GameDataContainer doc;
+  std::vector<StuntSlotData> slots;
+  bool slotsGiven = false;
+  bool isObject = false;
+  std::string notObject;  // the kind of a root that is no object
+
+  bool null() override { return Scalar(Kind::Null); }
+  bool boolean(bool v) override {
+    boolValue_ = v;
+    return Scalar(Kind::Bool);
+  }
+  bool number_integer(number_integer_t v) override {
+    numberValue_ = static_cast<double>(v);
+    intValue_ = v;
+    intExact_ = true;
+    return Scalar(Kind::Number);
+  }
+  bool number_unsigned(number_unsigned_t v) override {
+    numberValue_ = static_cast<double>(v);
+    intExact_ = v <= static_cast<number_unsigned_t>(std::numeric_limits<std::int64_t>::max());
+    intValue_ = intExact_ ? static_cast<std::int64_t>(v) : 0;
+    return Scalar(Kind::Number);
+  }
+  bool number_float(number_float_t v, const string_t&) override {
+    numberValue_ = v;
+    intExact_ = false;
+    return Scalar(Kind::Number);
+  }
+  bool string(string_t& v) override {
+    stringValue_ = &v;
+    return Scalar(Kind::String);
+  }
+  bool binary(binary_t&) override { return Scalar(Kind::Other); }
+
+  bool start_object(std::size_t) override { return Open(true); }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(false); }
+  bool end_array() override { return Close(); }
+
+  bool key(string_t& k) override {
+    key_ = k;
+    return true;
+  }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+    result_.error = ex.what();
+    return false;
+  }
+
+ private:
+  enum class Kind { Null, Bool, Number, String, Other };
+  enum class Frame { Root, Stunts, Slots, Levels, Stunt, Slot, Level };
+  // Which list a root key names, or Root for none.
+  static Frame ListOf(const std::string& key) {
+    if (key == "stunts") return Frame::Stunts;
+    if (key == "stuntSlots") return Frame::Slots;
+    if (key == "levels") return Frame::Levels;
+    return Frame::Root;
+  }
 
   void Ignore(const std::string& where) {
     if (result_.ignored.size() < 20) result_.ignored.push_back(where);
     ++result_.ignoredCount;
   }
-
-  void Bool(const json& obj, const char* key, bool& out, const std::string& where) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return;
-    if (it->is_boolean())
-      out = it->get<bool>();
-    else
-      Ignore(where + key);
+  // Path of the value being read, for the notes.
+  std::string Where() const {
+    if (frames_.size() <= 1) return key_;
+    const char* list = frames_[1] == Frame::Stunts ? "stunts" : frames_[1] == Frame::Slots ? "stuntSlots" : "levels";
+    std::string w = std::string(list) + "[" + std::to_string(index_) + "]";
+    if (frames_.size() >= 3) w += "." + key_;
+    return w;
   }
 
-  void Int(const json& obj, const char* key, int& out, const std::string& where) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return;
-    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
-    if (it->is_number_integer() && !it->is_number_unsigned()) {
-      auto v = it->get<std::int64_t>();
-      if (v >= lo && v <= hi) {
-        out = static_cast<int>(v);
-        return;
-      }
-    } else if (it->is_number_unsigned()) {
-      auto v = it->get<std::uint64_t>();
-      if (v <= static_cast<std::uint64_t>(hi)) {
-        out = static_cast<int>(v);
-        return;
-      }
-    } else if (it->is_number_float()) {
-      double v = it->get<double>();
-      if (v >= lo && v <= hi && std::trunc(v) == v) {
-        out = static_cast<int>(v);
-        return;
-      }
-    }
-    Ignore(where + key);
-  }
-
-  void Float(const json& obj, const char* key, float& out, const std::string& where) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return;
-    if (it->is_number()) {
-      double v = it->get<double>();
-      // The shortest text of the largest float reads back a hair above it.
-      constexpr double fmax = std::numeric_limits<float>::max();
-      if (std::isfinite(v) && std::fabs(v) <= fmax * (1 + 1e-7)) {
-        out = std::fabs(v) > fmax ? static_cast<float>(std::copysign(fmax, v)) : static_cast<float>(v);
-        return;
-      }
-    }
-    Ignore(where + key);
-  }
-
-  void String(const json& obj, const char* key, std::string& out, const std::string& where) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return;
-    if (it->is_string())
-      out = it->get<std::string>();
-    else if (it->is_null())
-      out.clear();  // none
-    else
-      Ignore(where + key);
-  }
-
-  // Calls read(entry, where) for each object entry of the array at key; a
-  // list present in the text replaces the default as a whole.
-  template <typename Read>
-  bool List(const json& obj, const char* key, Read read) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return false;
-    if (!it->is_array()) {
-      Ignore(key);
+  bool Scalar(Kind kind) {
+    if (skip_ > 0) return true;
+    if (frames_.empty()) {  // the whole text is one value
+      notObject = kind == Kind::Null ? "null" : kind == Kind::Bool ? "boolean"
+                : kind == Kind::Number ? "number" : kind == Kind::String ? "string" : "binary";
       return false;
     }
-    size_t i = 0;
-    for (const auto& entry : *it) {
-      std::string where = std::string(key) + "[" + std::to_string(i++) + "].";
-      read(entry, where);
+    switch (frames_.back()) {
+      case Frame::Root:
+        if (ListOf(key_) != Frame::Root) return Ignore(key_), true;
+        if (key_ == "enableBlood") Bool(kind, doc.enableBlood);
+        else if (key_ == "enableVibration") Bool(kind, doc.enableVibration);
+        else if (key_ == "enableStiffnessController") Bool(kind, doc.enableStiffnessController);
+        return true;
+      case Frame::Stunts:
+      case Frame::Levels:
+        Ignore(Where());  // an entry that is no record
+        ++index_;
+        return true;
+      case Frame::Slots:
+        Ignore(Where());
+        slots.push_back(GameDataContainer::DefaultStuntSlot(static_cast<int>(slots.size())));
+        ++index_;
+        return true;
+      case Frame::Stunt: {
+        auto& e = doc.stunts.back();
+        if (key_ == "stuntName") String(kind, e.stuntName);
+        else if (key_ == "purchased") Bool(kind, e.purchased);
+        return true;
+      }
+      case Frame::Slot: {
+        auto& e = slots.back();
+        if (key_ == "id") Int(kind, e.id);
+        else if (key_ == "stuntName") String(kind, e.stuntName);
+        else if (key_ == "isUnlocked") Bool(kind, e.isUnlocked);
+        else if (key_ == "unlockPrice") Int(kind, e.unlockPrice);
+        return true;
+      }
+      case Frame::Level: {
+        auto& e = doc.levels.back();
+        if (key_ == "id") String(kind, e.id);
+        else if (key_ == "wins") Int(kind, e.wins);
+        else if (key_ == "bestTime") Float(kind, e.bestTime);
+        return true;
+      }
     }
     return true;
   }
 
- private:
+  // A nested value we don't read: skipped whole, noted when it sits where a
+  // value of ours belongs.
+  bool Skip(bool known) {
+    if (known) Ignore(Where());
+    skip_ = 1;
+    return true;
+  }
+
+  bool Open(bool object) {
+    if (skip_ > 0) return ++skip_, true;
+    if (frames_.empty()) {
+      if (!object) {
+        notObject = "array";
+        return false;
+      }
+      isObject = true;
+      frames_.push_back(Frame::Root);
+      return true;
+    }
+    switch (frames_.back()) {
+      case Frame::Root: {
+        Frame list = ListOf(key_);
+        bool known = list != Frame::Root || key_ == "enableBlood" || key_ == "enableVibration" ||
+                     key_ == "enableStiffnessController";
+        if (object || list == Frame::Root) return Skip(known);
+        // A later copy of the same key replaces the earlier one, as in a tree.
+        if (list == Frame::Stunts) doc.stunts.clear();
+        if (list == Frame::Levels) doc.levels.clear();
+        if (list == Frame::Slots) {
+          slots.clear();
+          slotsGiven = true;
+        }
+        index_ = 0;
+        frames_.push_back(list);
+        return true;
+      }
+      case Frame::Stunts:
+      case Frame::Slots:
+      case Frame::Levels: {
+        Frame list = frames_.back();
+        if (!object) {
+          Ignore(Where());
+          if (list == Frame::Slots) slots.push_back(GameDataContainer::DefaultStuntSlot(static_cast<int>(slots.size())));
+          ++index_;
+          skip_ = 1;
+          return true;
+        }
+        // Entries start from their own defaults.
+        if (list == Frame::Stunts) doc.stunts.emplace_back();
+        if (list == Frame::Levels) doc.levels.emplace_back();
+        if (list == Frame::Slots) slots.emplace_back();
+        frames_.push_back(list == Frame::Stunts ? Frame::Stunt : list == Frame::Slots ? Frame::Slot : Frame::Level);
+        key_.clear();
+        return true;
+      }
+      case Frame::Stunt:
+        return Skip(key_ == "stuntName" || key_ == "purchased");
+      case Frame::Slot:
+        return Skip(key_ == "id" || key_ == "stuntName" || key_ == "isUnlocked" || key_ == "unlockPrice");
+      case Frame::Level:
+        return Skip(key_ == "id" || key_ == "wins" || key_ == "bestTime");
+    }
+    return true;
+  }
+
+  bool Close() {
+    if (skip_ > 0) {
+      --skip_;
+      return true;
+    }
+    Frame f = frames_.back();
+    frames_.pop_back();
+    if (f == Frame::Stunt || f == Frame::Slot || f == Frame::Level) ++index_;
+    return true;
+  }
+
+  void Bool(Kind kind, bool& out) {
+    if (kind == Kind::Bool) out = boolValue_;
+    else Ignore(Where());
+  }
+
+  void String(Kind kind, std::string& out) {
+    if (kind == Kind::String) out = std::move(*stringValue_);
+    else if (kind == Kind::Null) out.clear();  // none
+    else Ignore(Where());
+  }
+
+  void Int(Kind kind, int& out) {
+    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    if (kind == Kind::Number && numberValue_ >= lo && numberValue_ <= hi) {
+      if (intExact_) {
+        out = static_cast<int>(intValue_);
+        return;
+      }
+      if (std::trunc(numberValue_) == numberValue_) {  // 4.0 is still a whole number
+        out = static_cast<int>(numberValue_);
+        return;
+      }
+    }
+    Ignore(Where());
+  }
+
+  void Float(Kind kind, float& out) {
+    if (kind == Kind::Number && std::isfinite(numberValue_)) {
+      // The shortest text of the largest float reads back a hair above it.
+      constexpr double fmax = std::numeric_limits<float>::max();
+      double v = numberValue_;
+      if (std::fabs(v) <= fmax * (1 + 1e-7)) {
+        out = std::fabs(v) > fmax ? static_cast<float>(std::copysign(fmax, v)) : static_cast<float>(v);
+        return;
+      }
+    }
+    Ignore(Where());
+  }
+
   GameDataContainer::ParseResult& result_;
+  std::vector<Frame> frames_;
+  int skip_ = 0;  // depth inside a value being skipped
+  std::string key_;
+  std::size_t index_ = 0;  // entry index inside the current list
+  bool boolValue_ = false;
+  double numberValue_ = 0;
+  std::int64_t intValue_ = 0;
+  bool intExact_ = false;
+  string_t* stringValue_ = nullptr;
 };
 
 }  // namespace
@@ -139,97 +332,75 @@ int GameDataContainer::passedUniqueLevelsCount() const {
 }
 
 std::string GameDataContainer::ToJson() const {
-  ordered_json doc = ordered_json::object();
-  ordered_json stuntsJson = ordered_json::array();
-  for (const auto& s : stunts) {
-    ordered_json e = ordered_json::object();
-    e["stuntName"] = s.stuntName;
-    e["purchased"] = s.purchased;
-    stuntsJson.push_back(std::move(e));
+  std::string out;
+  out.reserve(256 + stunts.size() * 48 + levels.size() * 80);
+  out += "{\"stunts\":[";
+  for (size_t i = 0; i < stunts.size(); ++i) {
+    if (i) out += ',';
+    out += "{\"stuntName\":";
+    AppendString(out, stunts[i].stuntName);
+    out += ",\"purchased\":";
+    AppendBool(out, stunts[i].purchased);
+    out += '}';
   }
-  doc["stunts"] = std::move(stuntsJson);
-  ordered_json slotsJson = ordered_json::array();
-  for (const auto& s : stuntSlots) {
-    ordered_json e = ordered_json::object();
-    e["id"] = s.id;
-    e["stuntName"] = s.stuntName;
-    e["isUnlocked"] = s.isUnlocked;
-    e["unlockPrice"] = s.unlockPrice;
-    slotsJson.push_back(std::move(e));
+  out += "],\"stuntSlots\":[";
+  for (size_t i = 0; i < stuntSlots.size(); ++i) {
+    const auto& s = stuntSlots[i];
+    if (i) out += ',';
+    out += "{\"id\":";
+    AppendInt(out, s.id);
+    out += ",\"stuntName\":";
+    AppendString(out, s.stuntName);
+    out += ",\"isUnlocked\":";
+    AppendBool(out, s.isUnlocked);
+    out += ",\"unlockPrice\":";
+    AppendInt(out, s.unlockPrice);
+    out += '}';
   }
-  doc["stuntSlots"] = std::move(slotsJson);
-  ordered_json levelsJson = ordered_json::array();
+  out += "],\"levels\":[";
+  bool first = true;
   for (const auto& l : levels) {
-    ordered_json e = ordered_json::object();
-    e["id"] = l.id;
-    e["wins"] = l.wins;
-    e["bestTime"] = ShortestFloat(l.bestTime);
-    levelsJson.push_back(std::move(e));
+    if (!first) out += ',';
+    first = false;
+    out += "{\"id\":";
+    AppendString(out, l.id);
+    out += ",\"wins\":";
+    AppendInt(out, l.wins);
+    out += ",\"bestTime\":";
+    AppendFloat(out, l.bestTime);
+    out += '}';
   }
-  doc["levels"] = std::move(levelsJson);
-  doc["enableBlood"] = enableBlood;
-  doc["enableVibration"] = enableVibration;
-  doc["enableStiffnessController"] = enableStiffnessController;
-  // Names come from game code and the file; a broken UTF-8 byte must not stop the save.
-  return doc.dump(-1, ' ', false, json::error_handler_t::replace);
+  out += "],\"enableBlood\":";
+  AppendBool(out, enableBlood);
+  out += ",\"enableVibration\":";
+  AppendBool(out, enableVibration);
+  out += ",\"enableStiffnessController\":";
+  AppendBool(out, enableStiffnessController);
+  out += '}';
+  return out;
 }
 
 GameDataContainer::ParseResult GameDataContainer::FromJson(std::string_view text) {
   ParseResult result;
-  json root;
-  try {
-    root = json::parse(text.begin(), text.end());
-  } catch (const json::exception& e) {
-    result.error = e.what();
+  DocumentReader reader(result);
+  bool ok = json::sax_parse(text.begin(), text.end(), &reader);
+  if (!ok || !reader.isObject) {
+    if (result.error.empty())
+      result.error = "the text is a JSON " + (reader.notObject.empty() ? std::string("value") : reader.notObject) +
+                     ", not an object";
+    result.ignored.clear();
+    result.ignoredCount = 0;
     return result;
   }
-  if (!root.is_object()) {
-    result.error = std::string("the text is a JSON ") + root.type_name() + ", not an object";
-    return result;
-  }
-
-  Reader r(result);
-  GameDataContainer doc;
-  r.List(root, "stunts", [&](const json& e, const std::string& where) {
-    if (!e.is_object()) return r.Ignore(where.substr(0, where.size() - 1));
-    StuntData s;
-    r.String(e, "stuntName", s.stuntName, where);
-    r.Bool(e, "purchased", s.purchased, where);
-    doc.stunts.push_back(std::move(s));
-  });
-  std::vector<StuntSlotData> slots;
-  bool slotsGiven = r.List(root, "stuntSlots", [&](const json& e, const std::string& where) {
-    int index = static_cast<int>(slots.size());
-    if (!e.is_object()) {
-      r.Ignore(where.substr(0, where.size() - 1));
-      slots.push_back(DefaultStuntSlot(index));
-      return;
-    }
-    StuntSlotData s;  // entries start from the record's own defaults
-    r.Int(e, "id", s.id, where);
-    r.String(e, "stuntName", s.stuntName, where);
-    r.Bool(e, "isUnlocked", s.isUnlocked, where);
-    r.Int(e, "unlockPrice", s.unlockPrice, where);
-    slots.push_back(std::move(s));
-  });
-  if (slotsGiven) {
+  GameDataContainer doc = std::move(reader.doc);
+  if (reader.slotsGiven) {
     // Later code indexes the two slots by position.
+    auto& slots = reader.slots;
     result.slotsNormalised = slots.size() != StuntSlotsCount;
     while (slots.size() < StuntSlotsCount) slots.push_back(DefaultStuntSlot(static_cast<int>(slots.size())));
     slots.resize(StuntSlotsCount);
     doc.stuntSlots = std::move(slots);
   }
-  r.List(root, "levels", [&](const json& e, const std::string& where) {
-    if (!e.is_object()) return r.Ignore(where.substr(0, where.size() - 1));
-    LevelData l;
-    r.String(e, "id", l.id, where);
-    r.Int(e, "wins", l.wins, where);
-    r.Float(e, "bestTime", l.bestTime, where);
-    doc.levels.push_back(std::move(l));
-  });
-  r.Bool(root, "enableBlood", doc.enableBlood, "");
-  r.Bool(root, "enableVibration", doc.enableVibration, "");
-  r.Bool(root, "enableStiffnessController", doc.enableStiffnessController, "");
   result.document = std::move(doc);
   return result;
 }

@@ -15,31 +15,32 @@ std::unique_ptr<Economy>& Instance() {
 }
 }  // namespace
 
+std::shared_ptr<const Economy::MoneyChangedEvent::List> Economy::MoneyChangedEvent::Snapshot() const {
+  std::lock_guard l(mutex_);
+  return list_;
+}
+
 Economy::MoneyChangedEvent::Id Economy::MoneyChangedEvent::Add(Handler handler) {
   Id id = nextId_.fetch_add(1);
-  auto current = list_.load();
-  for (;;) {
-    auto next = std::make_shared<List>(*current);
-    next->push_back({id, handler});
-    if (list_.compare_exchange_weak(current, std::shared_ptr<const List>(std::move(next)))) return id;
-  }
+  std::lock_guard l(mutex_);
+  auto next = std::make_shared<List>(*list_);
+  next->push_back({id, std::move(handler)});
+  list_ = std::move(next);
+  return id;
 }
 
 void Economy::MoneyChangedEvent::Remove(Id id) {
-  auto current = list_.load();
-  for (;;) {
-    auto next = std::make_shared<List>();
-    for (const auto& e : *current)
-      if (e.id != id) next->push_back(e);
-    if (next->size() == current->size()) return;  // not subscribed
-    if (list_.compare_exchange_weak(current, std::shared_ptr<const List>(std::move(next)))) return;
-  }
+  std::lock_guard l(mutex_);
+  auto next = std::make_shared<List>();
+  for (const auto& e : *list_)
+    if (e.id != id) next->push_back(e);
+  if (next->size() != list_->size()) list_ = std::move(next);
 }
 
-bool Economy::MoneyChangedEvent::HasSubscribers() const { return !list_.load()->empty(); }
+bool Economy::MoneyChangedEvent::HasSubscribers() const { return !Snapshot()->empty(); }
 
 void Economy::MoneyChangedEvent::Invoke(int oldAmount, int newAmount) const {
-  auto snapshot = list_.load();
+  auto snapshot = Snapshot();
   for (const auto& e : *snapshot) e.handler(oldAmount, newAmount);
 }
 

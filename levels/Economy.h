@@ -5,14 +5,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 class Economy {
  public:
-  // Handlers of (old amount, new amount). Adding and removing swap the whole
-  // list atomically, so a raise in progress keeps the list it started with.
+  // Handlers of (old amount, new amount). Adding and removing replace the
+  // whole list (copy on write, under a lock), so a raise in progress keeps
+  // the list it started with and handlers may unsubscribe while called.
   class MoneyChangedEvent {
    public:
     using Handler = std::function<void(int oldAmount, int newAmount)>;
@@ -28,7 +30,9 @@ class Economy {
       Handler handler;
     };
     using List = std::vector<Entry>;
-    std::atomic<std::shared_ptr<const List>> list_{std::make_shared<const List>()};
+    std::shared_ptr<const List> Snapshot() const;
+    mutable std::mutex mutex_;
+    std::shared_ptr<const List> list_ = std::make_shared<const List>();
     std::atomic<Id> nextId_{1};
   };
 

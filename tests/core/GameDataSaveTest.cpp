@@ -190,6 +190,22 @@ TEST_F(GameDataSaveTest, DocumentRoundTrips) {
   EXPECT_TRUE(back.stuntSlots[0].hasStunt());
 }
 
+TEST_F(GameDataSaveTest, NamesNeedingEscapesSurviveTheFile) {
+  GameData_v2::Load();
+  const std::string names[] = {"quote \" back \\ slash", "line\nbreak\ttab\x01", "caf\xc3\xa9 \xe2\x82\xac", ""};
+  for (const auto& n : names) GameData_v2::data->stunts.push_back({n, true});
+  GameData_v2::data->levels.push_back(LevelData("broken \xff utf8"));
+  GameData_v2::Save();
+  ASSERT_TRUE(GameData_v2::WaitForPendingSave());
+  engine::LogCapture log;
+  GameData_v2::Load();
+  EXPECT_FALSE(log.Contains("using defaults"));
+  ASSERT_EQ(GameData_v2::data->stunts.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(GameData_v2::data->stunts[i].stuntName, names[i]);
+  // A broken byte is mended rather than stopping the save.
+  EXPECT_EQ(GameData_v2::data->levels.at(0).id, "broken \xef\xbf\xbd utf8");
+}
+
 TEST_F(GameDataSaveTest, LatestOfManySavesWins) {
   GameData_v2::Load();
   std::string last;
