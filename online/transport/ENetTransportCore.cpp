@@ -299,3 +299,8 @@ void ENetTransportCore::ApplySettings(_ENetPeer* peer) const {
   if (timeoutLimit_ || timeoutMinimum_ || timeoutMaximum_)
     enet_peer_timeout(peer, timeoutLimit_, timeoutMinimum_, timeoutMaximum_);
 }
+
+void ENetTransportCore::SetMaximumWaitingData(size_t bytes) {
+  maximumWaitingData_ = bytes;
+  if (host_) host_->maximumWaitingData = bytes;
+}

@@ -69,6 +69,8 @@ class ENetTransportCore {
   void SetPeerTimeout(uint32_t limit, uint32_t minimumMs, uint32_t maximumMs);
   // Largest packet ENet accepts from a peer (it drops bigger ones).
   void SetMaximumPacketSize(size_t bytes);
+  // Most data ENet buffers for one peer before it drops the connection.
+  void SetMaximumWaitingData(size_t bytes);
   // Called before a received packet is routed; returning false drops it.
   void SetReceiveFilter(std::function<bool(uint32_t peerId, size_t size)> filter);
 
