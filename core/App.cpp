@@ -8,10 +8,7 @@
 #include "engine/Resources.h"
 #include "engine/Time.h"
 #include "engine/World.h"
-#if __has_include("core/GameData_v2.h")
 #include "core/GameData_v2.h"
-#define TUMBLER_HAS_GAME_DATA 1
-#endif
 
 TUMBLER_COMPONENT(App);
 
@@ -22,12 +19,8 @@ bool g_resetHook = [] {
 }();
 
 void SaveGame(bool wait) {
-#ifdef TUMBLER_HAS_GAME_DATA
   GameData_v2::Save();
   if (wait) GameData_v2::WaitForPendingSave();
-#else
-  (void)wait;
-#endif
 }
 }  // namespace
 

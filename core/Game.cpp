@@ -14,16 +14,8 @@
 #include "engine/Object.h"
 #include "engine/Registry.h"
 #include "engine/World.h"
-#if __has_include("core/LevelManager.h")
-#include "core/LevelManager.h"
-#define TUMBLER_HAS_LEVEL_MANAGER 1
-#else
-class LevelManager {};
-#endif
-#if __has_include("core/GameData_v2.h")
 #include "core/GameData_v2.h"
-#define TUMBLER_HAS_GAME_DATA 1
-#endif
+#include "core/LevelManager.h"
 
 TUMBLER_COMPONENT(Game);
 
@@ -131,17 +123,13 @@ void Game::InitSystems() {
   if (mInput) mInput->Init();
   else Log::Error("Game.mInput is not set");
   // 5. the save document, before any later system reads it
-#ifdef TUMBLER_HAS_GAME_DATA
   GameData_v2::Load();
-#endif
   // 6. graphics settings
   if (graphics) graphics->Init();
   else Log::Error("Game.graphics is not set");
   // 7. level progress
-#ifdef TUMBLER_HAS_LEVEL_MANAGER
   levelManager = std::make_unique<LevelManager>();
   LevelManager::inst = levelManager.get();
-#endif
   // 8. user maps
   if (GameHooks::createMapManager) {
     mapManager = GameHooks::createMapManager();

@@ -10,6 +10,7 @@
 #include "core/MGraphics.h"
 #include "core/MInput.h"
 #include "core/App.h"
+#include "core/GameData_v2.h"
 #include "engine/Object.h"
 #include "engine/Time.h"
 #include "support/GameFixture.h"
@@ -209,6 +210,28 @@ TEST(Startup, LaterSceneEntryPointsNeverBootAgain) {
   EXPECT_EQ(apps, 1);
   EXPECT_EQ(Game::inst, game);
   EXPECT_EQ(g.log().Count("InitGameManager"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Startup, SavesOnFocusLossAndShutDown) {
+  testing_support::TempDir dir;
+  std::filesystem::path saved = dir / "data.txt";
+  {
+    GameFixture g("main_menu", dir.path().string());
+    ASSERT_TRUE(g.booted());
+    g.Step();
+    std::filesystem::remove(saved);
+    g.world().SetFocus(false);
+    EXPECT_TRUE(GameData_v2::WaitForPendingSave());
+    EXPECT_TRUE(std::filesystem::exists(saved));
+    std::filesystem::remove(saved);
+    g.Shutdown();
+    // The shut-down save was waited for: it is on disk when the run ends.
+    EXPECT_TRUE(std::filesystem::exists(saved));
+  }
 }
 
 }  // namespace
