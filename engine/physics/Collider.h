@@ -1,0 +1,108 @@
+#pragma once
+// Shape attached to an object. A collider belongs to the nearest Rigidbody on
+// its object or above it; without one it is static geometry.
+#include <memory>
+
+#include "engine/Component.h"
+#include "engine/physics/PhysicsTypes.h"
+
+class btCollisionShape;
+class btCollisionObject;
+
+namespace engine {
+
+struct Bounds {
+  Vec3 center;
+  Vec3 extents;
+  Vec3 min() const { return center - extents; }
+  Vec3 max() const { return center + extents; }
+  Vec3 size() const { return extents * 2; }
+  bool Contains(const Vec3& p) const {
+    return p.x >= center.x - extents.x && p.x <= center.x + extents.x && p.y >= center.y - extents.y &&
+           p.y <= center.y + extents.y && p.z >= center.z - extents.z && p.z <= center.z + extents.z;
+  }
+};
+
+class Collider : public Component {
+ public:
+  Collider();
+  ~Collider() override;
+
+  bool isTrigger = false;
+  PhysicMaterial material;
+  Vec3 center;  // local offset
+
+  // The body this collider moves with (on its object or an ancestor).
+  Rigidbody* attachedRigidbody() const;
+  int layer() const;
+  // World-space axis-aligned bounds.
+  Bounds bounds() const;
+  // Nearest point of the collider to `position` (the point itself when inside).
+  Vec3 ClosestPoint(const Vec3& position) const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  uint32_t colliderId() const { return id_; }
+
+  // ---- for the physics world ----
+  // Shape in the object's local frame, scaled by `scale`.
+  virtual std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const = 0;
+  // Nearest point in the object's local (unscaled shape) frame.
+  virtual Vec3 LocalClosest(const Vec3& local, const Vec3& scale) const = 0;
+  // Numbers that rebuild the shape when they change.
+  virtual void ShapeKey(std::vector<float>& out) const = 0;
+  struct Built;
+  Built* built() const { return built_.get(); }
+
+  static void Describe(engine::Fields<Collider> f);
+
+ private:
+  friend class PhysicsWorld;
+  std::unique_ptr<Built> built_;
+  uint32_t id_;
+  bool registered_ = false;
+};
+
+class BoxCollider : public Collider {
+ public:
+  Vec3 size{1, 1, 1};
+  std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const override;
+  Vec3 LocalClosest(const Vec3& local, const Vec3& scale) const override;
+  void ShapeKey(std::vector<float>& out) const override;
+  static void Describe(engine::Fields<BoxCollider> f);
+};
+
+class SphereCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const override;
+  Vec3 LocalClosest(const Vec3& local, const Vec3& scale) const override;
+  void ShapeKey(std::vector<float>& out) const override;
+  static void Describe(engine::Fields<SphereCollider> f);
+};
+
+class CapsuleCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  float height = 2;
+  int direction = 1;  // 0 x, 1 y, 2 z
+  std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const override;
+  Vec3 LocalClosest(const Vec3& local, const Vec3& scale) const override;
+  void ShapeKey(std::vector<float>& out) const override;
+  static void Describe(engine::Fields<CapsuleCollider> f);
+};
+
+// Convex hull of a runtime mesh's vertices.
+class MeshCollider : public Collider {
+ public:
+  std::vector<Vec3> vertices;
+  bool convex = true;
+  void SetMesh(std::vector<Vec3> v) { vertices = std::move(v); }
+  std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const override;
+  Vec3 LocalClosest(const Vec3& local, const Vec3& scale) const override;
+  void ShapeKey(std::vector<float>& out) const override;
+  static void Describe(engine::Fields<MeshCollider> f);
+};
+
+}  // namespace engine

@@ -1,0 +1,292 @@
+#include "engine/physics/Joint.h"
+
+#include <cmath>
+
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Registry.h"
+#include "engine/Transform.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+namespace {
+constexpr int kAngZ = 5;
+
+float Rad(float deg) { return deg * kDeg2Rad; }
+
+void SetAxisMotion(btGeneric6DofSpring2Constraint* c, int axis, ConfigurableJointMotion m, float lo, float hi) {
+  switch (m) {
+    case ConfigurableJointMotion::Locked: c->setLimit(axis, 0, 0); break;
+    case ConfigurableJointMotion::Limited: c->setLimit(axis, lo, hi); break;
+    case ConfigurableJointMotion::Free: c->setLimit(axis, 1, -1); break;
+  }
+}
+}  // namespace
+
+Joint::Joint() = default;
+
+Joint::~Joint() {
+  if (registered_)
+    if (auto* w = PhysicsWorld::Existing()) w->Remove(this);
+}
+
+void Joint::Describe(engine::Fields<Joint> f) {
+  f("connectedBody", &Joint::connectedBody)("anchor", &Joint::anchor)("axis", &Joint::axis)(
+      "autoConfigureConnectedAnchor", &Joint::autoConfigureConnectedAnchor)("connectedAnchor",
+                                                                             &Joint::connectedAnchor)(
+      "breakForce", &Joint::breakForce)("breakTorque", &Joint::breakTorque)("enableCollision",
+                                                                            &Joint::enableCollision)(
+      "enablePreprocessing", &Joint::enablePreprocessing)("massScale", &Joint::massScale)(
+      "connectedMassScale", &Joint::connectedMassScale);
+}
+
+void Joint::OnEnable() {
+  registered_ = true;
+  PhysicsWorld::Get().Add(this);
+}
+
+void Joint::OnDisable() {
+  registered_ = false;
+  if (auto* w = PhysicsWorld::Existing()) w->Remove(this);
+}
+
+void Joint::OnDestroy() {
+  if (registered_)
+    if (auto* w = PhysicsWorld::Existing()) w->Remove(this);
+  registered_ = false;
+}
+
+Rigidbody* Joint::body() const { return gameObject() ? gameObject()->GetComponent<Rigidbody>() : nullptr; }
+
+btGeneric6DofSpring2Constraint* Joint::constraint() const { return built_ ? built_->c.get() : nullptr; }
+
+Quat Joint::FrameRotation() const {
+  // The hinge turns about the frame's z axis.
+  return Quat::FromToRotation(Vec3::forward(), axis.sqrMagnitude() > 0 ? axis.normalized() : Vec3::forward());
+}
+
+Quat ConfigurableJoint::FrameRotation() const {
+  Vec3 x = axis.sqrMagnitude() > 0 ? axis.normalized() : Vec3::right();
+  Vec3 y = secondaryAxis - x * Vec3::Dot(secondaryAxis, x);
+  if (y.sqrMagnitude() < 1e-8f) y = std::fabs(x.y) < 0.9f ? Vec3::up() - x * x.y : Vec3::right() - x * x.x;
+  y = y.normalized();
+  Vec3 z = Vec3::Cross(x, y);
+  btMatrix3x3 m(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+  btQuaternion q;
+  m.getRotation(q);
+  return FromBt(q);
+}
+
+void Joint::Release() {
+  if (!built_) return;
+  if (built_->c)
+    if (auto* w = PhysicsWorld::Existing()) w->bt()->removeConstraint(built_->c.get());
+  built_.reset();
+}
+
+void Joint::Build() {
+  if (broken_ || !registered_) return;
+  Rigidbody* own = body();
+  Rigidbody* other = connectedBody.get();
+  bool connectedGone = connectedBody.unsafe_ptr() != nullptr && !other;
+  std::vector<float> key{anchor.x, anchor.y, anchor.z, axis.x, axis.y, axis.z,
+                         autoConfigureConnectedAnchor ? 1.0f : 0.0f, enableCollision ? 1.0f : 0.0f};
+  if (!autoConfigureConnectedAnchor) key.insert(key.end(), {connectedAnchor.x, connectedAnchor.y, connectedAnchor.z});
+  if (auto* cj = dynamic_cast<ConfigurableJoint*>(this))
+    key.insert(key.end(), {cj->secondaryAxis.x, cj->secondaryAxis.y, cj->secondaryAxis.z});
+  if (built_ && built_->connected == other && built_->key == key && built_->c) return;
+  Release();
+  if (!own || !own->built() || !own->built()->body) {
+    return;  // waits for its body
+  }
+  if (connectedGone) return;  // connected body destroyed: the joint holds nothing
+  if (other == own) {
+    if (!warnedSelf_) LogWarning("Physics: joint on '" + name() + "' connects its body to itself; ignored");
+    warnedSelf_ = true;
+    return;
+  }
+  if (other && (!other->built() || !other->built()->body)) return;
+  if (!anchor.IsFinite() || !axis.IsFinite() || !connectedAnchor.IsFinite()) {
+    LogWarning("Physics: joint on '" + name() + "' has a non-finite anchor or axis; ignored");
+    return;
+  }
+  built_ = std::make_unique<Built>();
+  built_->key = key;
+  built_->connected = other;
+  btRigidBody* rbB = own->built()->body.get();
+  btRigidBody* rbA = other ? other->built()->body.get() : &btTypedConstraint::getFixedBody();
+  Vec3 scaleB = transform()->lossyScale();
+  btTransform frameB(ToBt(FrameRotation()), ToBt(Vec3::Scale(anchor, scaleB)));
+  btTransform worldFrame = rbB->getWorldTransform() * frameB;
+  btTransform frameA;
+  btTransform poseA = other ? rbA->getWorldTransform() : btTransform::getIdentity();
+  if (autoConfigureConnectedAnchor) {
+    frameA = poseA.inverse() * worldFrame;
+    Vec3 sa = other ? other->transform()->lossyScale() : Vec3::one();
+    Vec3 o = FromBt(frameA.getOrigin());
+    connectedAnchor = {sa.x ? o.x / sa.x : 0, sa.y ? o.y / sa.y : 0, sa.z ? o.z / sa.z : 0};
+    key.resize(8);
+  } else {
+    Vec3 sa = other ? other->transform()->lossyScale() : Vec3::one();
+    frameA.setBasis(poseA.getBasis().transpose() * worldFrame.getBasis());
+    frameA.setOrigin(ToBt(Vec3::Scale(connectedAnchor, sa)));
+  }
+  built_->a = rbA;
+  built_->b = rbB;
+  built_->c = std::make_unique<btGeneric6DofSpring2Constraint>(*rbA, *rbB, frameA, frameB, RO_XYZ);
+  auto* c = built_->c.get();
+  c->setJointFeedback(&built_->feedback);
+  c->enableFeedback(true);
+  for (int i = 0; i < 6; ++i) c->setLimit(i, 0, 0);
+  Apply();
+  PhysicsWorld::Get().bt()->addConstraint(c, !enableCollision);
+  rbB->activate(true);
+  if (other) rbA->activate(true);
+}
+
+bool Joint::AfterStep(float dt) {
+  if (!built_ || !built_->c) {
+    currentForce_ = currentTorque_ = {};
+    return false;
+  }
+  (void)dt;
+  auto& fb = built_->feedback;
+  Vec3 force = FromBt(fb.m_appliedForceBodyB);
+  // Torque about the anchor, not about the body's centre.
+  btVector3 anchorW = built_->b->getWorldTransform() * built_->c->getFrameOffsetB().getOrigin();
+  btVector3 lever = anchorW - built_->b->getCenterOfMassPosition();
+  Vec3 torque = FromBt(fb.m_appliedTorqueBodyB - lever.cross(fb.m_appliedForceBodyB));
+  currentForce_ = force;
+  currentTorque_ = torque;
+  if (force.magnitude() > breakForce || torque.magnitude() > breakTorque) {
+    broken_ = true;
+    return true;
+  }
+  return false;
+}
+
+// ---------------- hinge ----------------
+void HingeJoint::Describe(engine::Fields<HingeJoint> f) {
+  Joint::Describe(f);
+  f("useLimits", &HingeJoint::useLimits)("useSpring", &HingeJoint::useSpring)("useMotor", &HingeJoint::useMotor);
+}
+
+void HingeJoint::Apply() {
+  auto* c = constraint();
+  if (!c) return;
+  if (useLimits) {
+    float lo = std::min(limits.min, limits.max), hi = std::max(limits.min, limits.max);
+    c->setLimit(kAngZ, Rad(lo), Rad(hi));
+    c->setBounce(kAngZ, Mathf::Clamp01(limits.bounciness));
+  } else {
+    c->setLimit(kAngZ, 1, -1);
+  }
+  c->enableSpring(kAngZ, useSpring);
+  if (useSpring) {
+    c->setStiffness(kAngZ, std::max(0.0f, spring.spring));
+    c->setDamping(kAngZ, std::max(0.0f, spring.damper));
+    c->setEquilibriumPoint(kAngZ, Rad(spring.targetPosition));
+  }
+  c->enableMotor(kAngZ, useMotor);
+  if (useMotor) {
+    float target = Rad(motor.targetVelocity);
+    float force = std::max(0.0f, motor.force);
+    // Free spin: the motor drives but never brakes.
+    float v = Rad(velocity());
+    if (motor.freeSpin && ((target >= 0 && v >= target) || (target < 0 && v <= target))) force = 0;
+    c->setTargetVelocity(kAngZ, target);
+    c->setMaxMotorForce(kAngZ, force);
+  }
+}
+
+float HingeJoint::angle() const {
+  auto* c = constraint();
+  if (!c) return 0;
+  c->calculateTransforms();
+  return c->getAngle(2) * kRad2Deg;
+}
+
+float HingeJoint::velocity() const {
+  auto* c = constraint();
+  if (!c) return 0;
+  btVector3 axisW = built_->b->getWorldTransform().getBasis() * c->getFrameOffsetB().getBasis().getColumn(2);
+  btVector3 rel = built_->b->getAngularVelocity() - built_->a->getAngularVelocity();
+  return rel.dot(axisW) * kRad2Deg;
+}
+
+// ---------------- fixed ----------------
+void FixedJoint::Describe(engine::Fields<FixedJoint> f) { Joint::Describe(f); }
+
+void FixedJoint::Apply() {
+  auto* c = constraint();
+  if (!c) return;
+  for (int i = 0; i < 6; ++i) c->setLimit(i, 0, 0);
+}
+
+// ---------------- configurable ----------------
+void ConfigurableJoint::Describe(engine::Fields<ConfigurableJoint> f) {
+  Joint::Describe(f);
+  f("secondaryAxis", &ConfigurableJoint::secondaryAxis)("xMotion", &ConfigurableJoint::xMotion)(
+      "yMotion", &ConfigurableJoint::yMotion)("zMotion", &ConfigurableJoint::zMotion)(
+      "angularXMotion", &ConfigurableJoint::angularXMotion)("angularYMotion", &ConfigurableJoint::angularYMotion)(
+      "angularZMotion", &ConfigurableJoint::angularZMotion)("targetPosition", &ConfigurableJoint::targetPosition)(
+      "targetVelocity", &ConfigurableJoint::targetVelocity)("targetAngularVelocity",
+                                                            &ConfigurableJoint::targetAngularVelocity)(
+      "targetRotation", &ConfigurableJoint::targetRotation);
+}
+
+void ConfigurableJoint::Apply() {
+  auto* c = constraint();
+  if (!c) return;
+  float l = std::fabs(linearLimit.limit);
+  SetAxisMotion(c, 0, xMotion, -l, l);
+  SetAxisMotion(c, 1, yMotion, -l, l);
+  SetAxisMotion(c, 2, zMotion, -l, l);
+  SetAxisMotion(c, 3, angularXMotion, Rad(std::min(lowAngularXLimit.limit, highAngularXLimit.limit)),
+                Rad(std::max(lowAngularXLimit.limit, highAngularXLimit.limit)));
+  float ly = Rad(std::fabs(angularYLimit.limit)), lz = Rad(std::fabs(angularZLimit.limit));
+  SetAxisMotion(c, 4, angularYMotion, -ly, ly);
+  SetAxisMotion(c, 5, angularZMotion, -lz, lz);
+  for (int i = 0; i < 3; ++i) c->setBounce(i, Mathf::Clamp01(linearLimit.bounciness));
+  c->setBounce(3, Mathf::Clamp01(highAngularXLimit.bounciness));
+  c->setBounce(4, Mathf::Clamp01(angularYLimit.bounciness));
+  c->setBounce(5, Mathf::Clamp01(angularZLimit.bounciness));
+
+  btVector3 euler;
+  {
+    btMatrix3x3 m(ToBt(targetRotation.normalized()));
+    m.getEulerZYX(euler[2], euler[1], euler[0]);
+  }
+  const JointDrive* drives[6] = {&xDrive, &yDrive, &zDrive, &angularXDrive, &angularYZDrive, &angularYZDrive};
+  for (int i = 0; i < 6; ++i) {
+    const JointDrive& d = *drives[i];
+    bool spring = d.positionSpring > 0 || d.positionDamper > 0;
+    c->enableSpring(i, spring);
+    if (spring) {
+      c->setStiffness(i, std::max(0.0f, d.positionSpring));
+      c->setDamping(i, std::max(0.0f, d.positionDamper));
+      c->setEquilibriumPoint(i, i < 3 ? targetPosition[i] : euler[i - 3]);
+    }
+    float tv = i < 3 ? targetVelocity[i] : Rad(targetAngularVelocity[i - 3]);
+    bool motor = tv != 0 && d.maximumForce > 0;
+    c->enableMotor(i, motor);
+    if (motor) {
+      c->setTargetVelocity(i, tv);
+      c->setMaxMotorForce(i, std::min(d.maximumForce, 1e30f));
+    }
+  }
+}
+
+Vec3 ConfigurableJoint::linearOffset() const {
+  auto* c = constraint();
+  if (!c) return {};
+  c->calculateTransforms();
+  return {c->getRelativePivotPosition(0), c->getRelativePivotPosition(1), c->getRelativePivotPosition(2)};
+}
+
+TUMBLER_COMPONENT(HingeJoint);
+TUMBLER_COMPONENT(FixedJoint);
+TUMBLER_COMPONENT(ConfigurableJoint);
+
+}  // namespace engine
