@@ -1,0 +1,32 @@
+#pragma once
+// Named debug shapes: each name shows its latest value. Drawn by the debug
+// overlay.
+#include <string>
+#include <vector>
+
+#include "core/SinglentonComponent.h"
+#include "engine/Math.h"
+
+class GizmosHelper : public SinglentonComponent<GizmosHelper> {
+ public:
+  struct GizmosLine {
+    std::string name;
+    engine::Vec3 a, b;
+    engine::Color color;
+  };
+  struct GizmosSphere {
+    std::string name;
+    engine::Vec3 center;
+    float radius = 0;
+    engine::Color color;
+    bool isWired = true;
+  };
+  std::vector<GizmosLine> lines;
+  std::vector<GizmosSphere> spheres;
+
+  void DrawLine(engine::Vec3 a, engine::Vec3 b, engine::Color c, const std::string& _name);
+  void DrawSphere(engine::Vec3 position, float radius, engine::Color _color, const std::string& _name,
+                  bool _isWired = true);
+  int LinesIndex(const std::string& _name) const;
+  int SphereIndex(const std::string& _name) const;
+};

@@ -1,0 +1,7 @@
+#pragma once
+// An item picked by weighted chance.
+class IWeightedRandomItem {
+ public:
+  virtual ~IWeightedRandomItem() = default;
+  virtual float chance() const = 0;
+};
