@@ -1,0 +1,5 @@
+#include "core/ScenePoolManager.h"
+
+#include "engine/Registry.h"
+
+TUMBLER_COMPONENT(ScenePoolManager);
