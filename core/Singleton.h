@@ -1,22 +1,25 @@
 #pragma once
-// A component created on demand on its own persistent object named
+// Components created on demand on their own persistent object named
 // "[Singleton] <Type>". After the application quits or the instance is
 // destroyed, inst answers null for the rest of the run.
+//   Singleton<T>: a missing instance is a new object with a T added.
+//   SingletonFromResources<T>: a missing instance is a copy of the template
+//   named after the type; quit and destruction log nothing.
 #include <mutex>
 
 #include "core/InternalComponent.h"
 #include "core/Log.h"
 #include "engine/Object.h"
+#include "engine/Resources.h"
 #include "engine/TypeName.h"
 #include "engine/World.h"
 
 namespace singleton_detail {
 // Pauses the development environment after a failed load; nothing in a release build.
 void PauseEditor();
-}  // namespace singleton_detail
 
-template <typename T>
-class Singleton : public InternalComponent {
+template <typename T, bool FromResources>
+class SingletonCore : public InternalComponent {
  public:
   static inline bool m_ShuttingDown = false;
   static inline std::recursive_mutex m_Lock;
@@ -42,17 +45,21 @@ class Singleton : public InternalComponent {
       m_Inst = given ? given : engine::Object::FindObjectOfType<T>();
       if (!m_Inst) {
         if (!engine::World::current()) return;
-        engine::Object* go = engine::Object::Create("New Object");
-        m_InstGO = go;
-        m_Inst = go->AddComponent<T>();
-      } else {
-        m_InstGO = m_Inst->gameObject();
+        if constexpr (FromResources) {
+          engine::Object* proto = engine::Resources::LoadTemplate(engine::SimpleTypeName<T>());
+          engine::Object* copy = proto ? engine::Object::Instantiate(proto) : nullptr;
+          m_Inst = copy ? copy->GetComponent<T>() : nullptr;
+        } else {
+          engine::Object* go = engine::Object::Create("New Object");
+          m_Inst = go->AddComponent<T>();
+        }
       }
       if (!m_Inst) {
         Log::Error("Unable to load singleton of type " + engine::SimpleTypeName<T>());
-        singleton_detail::PauseEditor();
+        PauseEditor();
         return;
       }
+      m_InstGO = m_Inst->gameObject();
       m_InstGO->name = "[Singleton] " + engine::SimpleTypeName<T>();
       engine::Object::DontDestroyOnLoad(m_InstGO.get());
       m_Inst->Init();
@@ -68,7 +75,7 @@ class Singleton : public InternalComponent {
     if (!m_ShuttingDown) {
       Shutdown();
       m_ShuttingDown = true;
-      Log::Info("[Singleton] OnApplicationQuit");
+      if constexpr (!FromResources) Log::Info("[Singleton] OnApplicationQuit");
     }
   }
 
@@ -76,7 +83,7 @@ class Singleton : public InternalComponent {
     if (!m_ShuttingDown && m_Inst.unsafe_ptr() == this) {
       Shutdown();
       m_ShuttingDown = true;
-      Log::Info("[Singleton] OnDestroy Shutting down");
+      if constexpr (!FromResources) Log::Info("[Singleton] OnDestroy Shutting down");
     }
   }
 
@@ -93,3 +100,7 @@ class Singleton : public InternalComponent {
     (void)registered;
   }
 };
+}  // namespace singleton_detail
+
+template <typename T>
+class Singleton : public singleton_detail::SingletonCore<T, false> {};

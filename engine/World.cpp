@@ -348,32 +348,28 @@ void World::Frame(float unscaledDt) {
 }
 
 // ---------------- application ----------------
-void World::SetFocus(bool hasFocus) {
+std::vector<Ref<Component>> World::ActiveComponents() const {
   std::vector<Ref<Component>> comps;
   for (auto* o : all_)
     if (o && o->activeInHierarchy())
       for (auto& c : o->components_) comps.emplace_back(c.get());
-  for (auto& c : comps)
+  return comps;
+}
+
+void World::SetFocus(bool hasFocus) {
+  for (auto& c : ActiveComponents())
     if (c && c->isActiveAndEnabled()) c->OnApplicationFocus(hasFocus);
 }
 
 void World::SetPaused(bool paused) {
-  std::vector<Ref<Component>> comps;
-  for (auto* o : all_)
-    if (o && o->activeInHierarchy())
-      for (auto& c : o->components_) comps.emplace_back(c.get());
-  for (auto& c : comps)
+  for (auto& c : ActiveComponents())
     if (c && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
 }
 
 void World::Quit() {
   if (quitting_) return;
   quitting_ = true;
-  std::vector<Ref<Component>> comps;
-  for (auto* o : all_)
-    if (o && o->activeInHierarchy())
-      for (auto& c : o->components_) comps.emplace_back(c.get());
-  for (auto& c : comps)
+  for (auto& c : ActiveComponents())
     if (c && c->awakened()) c->OnApplicationQuit();
   // Tear down: every root, in creation order.
   std::vector<Ref<Object>> roots;

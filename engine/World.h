@@ -86,6 +86,7 @@ class World {
   friend class Object;
   friend class Component;
   enum List { kFixed = 0, kUpdate = 1, kLate = 2 };
+  std::vector<Ref<Component>> ActiveComponents() const;
   void ListAdd(List l, Component* c);
   void ListRemove(List l, Component* c);
   void ListCompact(List l);
