@@ -17,10 +17,7 @@ TUMBLER_ASSET(Pool);
 namespace {
 const bool kResetHook = [] {
   engine::World::OnReset([] {
-    if (Pool::inst) {
-      Pool::inst->free_objects.clear();
-      Pool::inst->taken_objects.clear();
-    }
+    if (Pool::inst) Pool::inst->ResetState();
   });
   return true;
 }();
@@ -35,11 +32,17 @@ Pool::~Pool() {
 
 void Pool::Init() {
   inst = this;
-  free_objects.clear();
-  taken_objects.clear();
-  taken_objects.reserve(2048);
+  ResetState();
   if (sceneLoadingId_) Game::RemoveOnBeforeSceneLoading(sceneLoadingId_);
   sceneLoadingId_ = Game::AddOnBeforeSceneLoading([this] { OnBeforeSceneLoading(); });
+}
+
+void Pool::ResetState() {
+  free_objects.clear();
+  lastList_ = nullptr;
+  lastType_ = nullptr;
+  taken_objects.clear();
+  taken_objects.reserve(2048);
 }
 
 PoolObject* Pool::Get(const std::type_info& type, const std::string& subtype, engine::Transform* parent) {
@@ -50,8 +53,26 @@ PoolObject* Pool::Get(const std::type_info& type, const std::string& subtype, en
   return inst->GetImpl(type, subtype, parent);
 }
 
+Pool::FreeList* Pool::FindFreeList(const std::type_info& type, const std::string& subtype, bool create) {
+  if (lastList_ && lastType_ == &type && lastSubtype_ == subtype) return lastList_;
+  FreeList* found = nullptr;
+  if (create) {
+    found = &free_objects[std::type_index(type)][subtype];
+  } else {
+    auto group = free_objects.find(std::type_index(type));
+    if (group == free_objects.end()) return nullptr;
+    auto list = group->second.find(subtype);
+    if (list == group->second.end()) return nullptr;
+    found = &list->second;
+  }
+  lastType_ = &type;
+  lastSubtype_ = subtype;
+  lastList_ = found;
+  return found;
+}
+
 PoolObject* Pool::GetImpl(const std::type_info& type, const std::string& subtype, engine::Transform* parent) {
-  auto& list = free_objects[std::type_index(type)][subtype];
+  auto& list = *FindFreeList(type, subtype, true);
   PoolObject* obj = nullptr;
   // Free objects destroyed behind the pool's back are skipped.
   while (!list.empty() && !obj) {
@@ -89,14 +110,12 @@ PoolObject* Pool::GetImpl(const std::type_info& type, const std::string& subtype
 
 void Pool::Push(PoolObject* obj) {
   if (!obj) return;
-  auto group = free_objects.find(std::type_index(typeid(*obj)));
-  if (group == free_objects.end()) {
-    Log::Error("Can't find PoolObject group!");
-    return;
-  }
-  auto list = group->second.find(obj->pool_object_subtype);
-  if (list == group->second.end()) {
-    Log::Error("Can't find PoolObject subtype list!");
+  FreeList* list = FindFreeList(typeid(*obj), obj->pool_object_subtype, false);
+  if (!list) {
+    if (!free_objects.count(std::type_index(typeid(*obj))))
+      Log::Error("Can't find PoolObject group!");
+    else
+      Log::Error("Can't find PoolObject subtype list!");
     return;
   }
   // One object is never handed to two users.
@@ -107,7 +126,7 @@ void Pool::Push(PoolObject* obj) {
   obj->OnPush();
   engine::Object::DontDestroyOnLoad(obj->gameObject());
   obj->inPool_ = true;
-  list->second.push_back(obj);
+  list->push_back(obj);
   // Drop this entry, and any destroyed ones met on the way.
   for (size_t i = taken_objects.size(); i-- > 0;) {
     PoolObject* t = taken_objects[i].get();

@@ -35,10 +35,20 @@ class Pool : public engine::Asset {
   void Push(PoolObject* obj);
   // Before a scene load: flagged objects still handed out come back.
   void OnBeforeSceneLoading();
+  // Forgets every free and taken object.
+  void ResetState();
 
   static void Describe(engine::Fields<Pool> f);
 
  private:
   PoolObject* GetImpl(const std::type_info& type, const std::string& subtype, engine::Transform* parent);
+  using FreeList = std::vector<engine::Ref<PoolObject>>;
+  // The free list for (type, subtype); made when `create`, else null when missing.
+  FreeList* FindFreeList(const std::type_info& type, const std::string& subtype, bool create);
+  // Last list found: map nodes never move, so the pointer stays valid until
+  // free_objects is cleared (which resets it).
+  const std::type_info* lastType_ = nullptr;
+  std::string lastSubtype_;
+  FreeList* lastList_ = nullptr;
   int sceneLoadingId_ = 0;
 };
