@@ -1,0 +1,3 @@
+#include "core/GameScene.h"
+
+TUMBLER_ASSET(GameScene);
