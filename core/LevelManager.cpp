@@ -1,6 +1,7 @@
 #include "core/LevelManager.h"
 
 #include "core/GameData_v2.h"
+#include "core/MAssets.h"
 #include "engine/Log.h"
 
 LevelManager* LevelManager::inst = nullptr;
@@ -18,6 +19,15 @@ LevelData& LevelManager::GetData(std::string_view id) {
   for (auto& level : levels)
     if (level.id == id) return level;
   return levels.emplace_back(std::string(id));
+}
+
+void LevelManager::UnlockAllLevels() {
+  std::vector<std::string> ids;
+  if constexpr (UnlockAllLevelsAvailable()) {
+    if (MAssets* assets = MAssets::inst())
+      for (const SO_LevelInfo* level : assets->GetAllLevelsInfo()) ids.push_back(level->levelID());
+  }
+  UnlockAllLevels(ids);
 }
 
 void LevelManager::UnlockAllLevels(const std::vector<std::string>& levelIds) {

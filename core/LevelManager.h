@@ -19,8 +19,10 @@ class LevelManager {
   // is none. The reference stays valid until the document is loaded again.
   static LevelData& GetData(std::string_view id);
 
-  // Development aid: every given level becomes playable; passed levels stay
-  // passed. Does nothing (and says so) in release builds.
+  // Development aid: every level of the catalogue (or the given ones)
+  // becomes playable; passed levels stay passed. Does nothing (and says so)
+  // in release builds.
+  static void UnlockAllLevels();
   static void UnlockAllLevels(const std::vector<std::string>& levelIds);
   static constexpr bool UnlockAllLevelsAvailable() {
 #ifdef TUMBLER_DEVELOPMENT

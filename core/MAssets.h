@@ -1,9 +1,41 @@
 #pragma once
-// The asset database. Placeholder until the catalogue work lands: start-up
-// already loads it as the first system.
+// The read-only asset database start-up loads first: the campaign's level
+// groups and levels, the world looks and the named colours.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/NamedT.h"
+#include "core/SO_App.h"
+#include "core/SO_AssetDB.h"
+#include "core/SO_LevelGroup.h"
+#include "core/SO_LevelInfo.h"
+#include "core/SO_WorldInfo.h"
 #include "core/SingletonAsset.h"
+#include "core/WorldType.h"
+
 
 class MAssets : public SingletonAsset<MAssets> {
  public:
-  void Init() override {}
+  SO_App* soApp = nullptr;
+  std::vector<NamedColor> m_colors;
+  std::vector<SO_LevelGroup*> levelGroups;  // the campaign, in menu order
+
+  static std::map<std::string, engine::Color> colors;
+  std::unique_ptr<SO_AssetDB<SO_WorldInfo, WorldType>> worldsInfo;
+
+  void Init() override;
+
+  // Every level of every group, in menu order, each once.
+  std::vector<SO_LevelInfo*> GetAllLevelsInfo() const;
+  // The first level whose scene is sceneName; null when none is.
+  SO_LevelInfo* GetLevelInfoBySceneName(std::string_view sceneName) const;
+  // The world's look; the Default world's (with a log line) when it has none.
+  SO_WorldInfo* GetWorldInfo(WorldType type) const;
+
+  static void Describe(engine::Fields<MAssets> f) {
+    f("soApp", &MAssets::soApp)("m_colors", &MAssets::m_colors)("levelGroups", &MAssets::levelGroups);
+  }
 };

@@ -26,7 +26,9 @@ struct Store {
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* erase = nullptr;
   sqlite3_stmt* eraseAll = nullptr;
-  fs::path path;
+  fs::path path;       // the open file; empty when in memory
+  fs::path requested;  // the file asked for
+  bool followsDataDir = false;  // opened lazily: moves along when the data folder changes
   std::map<std::string, Value, std::less<>> values;
 };
 
@@ -178,6 +180,7 @@ bool OpenLocked(const fs::path& path) {
     error.clear();
     rc = Prepare(s, path.string(), error);
   }
+  s.requested = path;
   if (rc == SQLITE_OK) {
     s.path = path;
     g_store.emplace(std::move(s));
@@ -185,6 +188,7 @@ bool OpenLocked(const fs::path& path) {
   }
   Finalize(s);
   s = Store{};
+  s.requested = path;
   LogError(fmt::format("Can't open settings store {}: {}; settings are kept in memory for this run",
                        path.string(), error));
   std::string memError;
@@ -192,12 +196,19 @@ bool OpenLocked(const fs::path& path) {
     Finalize(s);
     s = Store{};  // values still live in the map
   }
+  s.requested = path;
   g_store.emplace(std::move(s));
   return false;
 }
 
 Store& Ensure() {
-  if (!g_store) OpenLocked(Files::DataDir() / std::string(Settings::FileName));
+  if (!g_store || g_store->followsDataDir) {
+    fs::path wanted = Files::DataDir() / std::string(Settings::FileName);
+    if (!g_store || g_store->requested != wanted) {
+      OpenLocked(wanted);
+      g_store->followsDataDir = true;
+    }
+  }
   return *g_store;
 }
 

@@ -23,7 +23,8 @@ class Settings {
   // made. If no file can be used at all, the store lives in memory for this
   // run (logged) and false is returned.
   static bool Open(const std::filesystem::path& path);
-  // Checkpoints and closes. The next call opens the default store again.
+  // Checkpoints and closes. The next call opens the store of the data
+  // folder; a store opened that way follows the data folder when it changes.
   static void Close();
   static bool IsOpen();
   // The open file; empty while closed or when running in memory.

@@ -3,16 +3,29 @@
 #include <fmt/format.h>
 
 #include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Ref.h"
+#include "engine/Registry.h"
 #include "engine/Settings.h"
+#include "engine/World.h"
+
+TUMBLER_COMPONENT(Economy);
 
 int Economy::defaultMoneyAmount = 0;
 Economy::MoneyChangedEvent Economy::OnMoneyChanged;
 
 namespace {
-std::unique_ptr<Economy>& Instance() {
-  static std::unique_ptr<Economy> inst;
-  return inst;
-}
+engine::Ref<Economy> g_instance;
+// With no scene to live in (tools, early start-up) the wallet still works.
+std::unique_ptr<Economy> g_detached;
+
+bool g_resetHook = [] {
+  engine::World::OnReset([] {
+    g_instance.reset();
+    g_detached.reset();
+  });
+  return true;
+}();
 }  // namespace
 
 std::shared_ptr<const Economy::MoneyChangedEvent::List> Economy::MoneyChangedEvent::Snapshot() const {
@@ -45,12 +58,20 @@ void Economy::MoneyChangedEvent::Invoke(int oldAmount, int newAmount) const {
 }
 
 Economy* Economy::instance() {
-  auto& inst = Instance();
-  if (!inst) inst = std::make_unique<Economy>();
-  return inst.get();
+  if (g_instance) return g_instance.get();
+  if (!engine::World::current()) {
+    if (!g_detached) {
+      engine::LogWarning("Economy used with no world; its wallet lives outside any scene");
+      g_detached = std::make_unique<Economy>();
+    }
+    return g_detached.get();
+  }
+  engine::Object* go = engine::Object::Create("Economy");
+  Economy* economy = go->AddComponent<Economy>();
+  engine::Object::DontDestroyOnLoad(go);
+  g_instance = economy;
+  return economy;
 }
-
-void Economy::ResetInstance() { Instance().reset(); }
 
 int Economy::money() {
   if (!cache_) cache_ = engine::Settings::GetInt(MoneyKey, defaultMoneyAmount);

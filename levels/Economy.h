@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-class Economy {
+#include "engine/Component.h"
+
+class Economy : public engine::Component {
  public:
   // Handlers of (old amount, new amount). Adding and removing replace the
   // whole list (copy on write, under a lock), so a raise in progress keeps
@@ -43,7 +45,7 @@ class Economy {
   static int defaultMoneyAmount;
   static MoneyChangedEvent OnMoneyChanged;
 
-  // Made on first use; lives for the run.
+  // Made on first use as the object "Economy", kept across scene loads.
   static Economy* instance();
 
   // Loaded from the store on the first read, cached afterwards.
@@ -58,8 +60,8 @@ class Economy {
   // Development builds only: a new player starts rich. Ignored otherwise.
   static void SetCheatMode(bool on);
 
-  // Drops the instance and its cache (a new run, or a test).
-  static void ResetInstance();
+  // Forgets the cached amount, so the next read goes to the store.
+  void ReloadFromStore() { cache_.reset(); }
 
  private:
   std::optional<int> cache_;

@@ -1,11 +1,18 @@
 #include "levels/GameData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "core/LevelManager.h"
+#include "core/MAssets.h"
+#include "core/MFormat.h"
+#include "engine/Registry.h"
 #include "engine/Settings.h"
+#include "engine/World.h"
 #include "levels/Economy.h"
+
+TUMBLER_COMPONENT(GameData);
 
 float GameData::winAddRewardedModifier = 1.0f;
 int GameData::moneyRoundPercistence = 25;
@@ -37,6 +44,59 @@ const std::vector<StuntInfo>& GameData::GetStuntsInfo() {
   return stuntsInfo;
 }
 
+void GameData::Awake() {
+  OnCreated();
+  MAssets::inst();
+}
+
+SO_LevelInfo* GameData::GetCurrentLevelInfo() {
+  engine::World* world = engine::World::current();
+  MAssets* assets = MAssets::inst();
+  if (!world || !assets) return nullptr;
+  return assets->GetLevelInfoBySceneName(world->activeScene().name);
+}
+
+SO_LevelInfo* GameData::GetNextLevelInfo(const SO_LevelInfo* info) {
+  if (!info || !info->levelGroup) return nullptr;
+  const auto& list = info->levelGroup->levels;
+  auto it = std::find(list.begin(), list.end(), info);
+  if (it == list.end() || ++it == list.end()) return nullptr;
+  return *it;
+}
+
+int GameData::GetLevelReward(const SO_LevelInfo* level) {
+  if (!level) return 0;
+  return GetLevelReward(level->levelID(), level->reward());
+}
+
+int GameData::GetLastReward() { return GetLevelReward(GetCurrentLevelInfo()); }
+
+std::string GameData::GetLevelName(const SO_LevelInfo* levelInfo) {
+  return levelInfo ? MFormat::Localize(levelInfo->levelDisplayName) : std::string();
+}
+
+int GameData::GetAvailableToPurchaseLevels(const SO_LevelGroup* group) {
+  if (!group) return 0;
+  int money = Economy::instance()->money();
+  int count = 0;
+  for (const SO_LevelInfo* level : group->levels)
+    if (LevelManager::GetData(level->levelID()).state() == LevelState::Locked && money >= level->price()) ++count;
+  return count;
+}
+
+int GameData::GetAvailableToPurchaseLevelsCount() {
+  std::vector<SO_LevelGroup*> groups;
+  if (engine::World::current())
+    if (GameData* self = InstanceIfExist()) groups = self->levels;
+  if (groups.empty())
+    if (MAssets* assets = MAssets::inst()) groups = assets->levelGroups;
+  int total = 0;
+  for (const SO_LevelGroup* group : groups) total += GetAvailableToPurchaseLevels(group);
+  return total;
+}
+
+int GameData::GetMenuNotificationCount() { return GetAvailableToPurchaseLevelsCount(); }
+
 int GameData::RoundHalfToEven(float value) {
   if (std::isnan(value)) return 0;
   float r = std::round(value);  // halves away from zero
@@ -65,13 +125,7 @@ int GameData::RoundToPercistence(float value, int step) {
   return RoundHalfToEven(value - std::fmod(value, static_cast<float>(step)));
 }
 
-std::string GameData::GetFormatedMoneyText(int amount) {
-  std::string digits = std::to_string(amount);
-  size_t start = amount < 0 ? 1 : 0;
-  for (ptrdiff_t at = static_cast<ptrdiff_t>(digits.size()) - 3; at > static_cast<ptrdiff_t>(start); at -= 3)
-    digits.insert(static_cast<size_t>(at), 1, ',');
-  return digits + " $";
-}
+std::string GameData::GetFormatedMoneyText(int amount) { return MFormat::MoneyStr(amount); }
 
 std::string GameData::GetFormatedMoneyText() { return GetFormatedMoneyText(Economy::instance()->money()); }
 

@@ -8,9 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/SO_LevelGroup.h"
+#include "core/SO_LevelInfo.h"
+#include "core/SinglentonComponent.h"
 #include "levels/StuntInfo.h"
 
-class GameData {
+
+class GameData : public SinglentonComponent<GameData> {
  public:
   static constexpr const char* ParachuteName = "parachute";
   static constexpr const char* HookName = "hook";
@@ -38,12 +42,34 @@ class GameData {
   const std::map<std::string, WeaponStats> weaponStats{
       {"none", {0, 0}}, {"ak47", {30, 5}}, {"pistol", {7, 10}}};
 
+  // The level-select's groups, in tab order; the catalogue's groups when the
+  // scene sets none.
+  std::vector<SO_LevelGroup*> levels;
+
   static const std::vector<StuntInfo>& GetStuntsInfo();
+
+  // Registers the singleton, then makes sure the asset database is loaded.
+  void Awake() override;
+
+  // The level whose scene is the active one; null when none is.
+  static SO_LevelInfo* GetCurrentLevelInfo();
+  // The level after info in its group; null at the end or when the group
+  // doesn't list it.
+  static SO_LevelInfo* GetNextLevelInfo(const SO_LevelInfo* info);
+  static int GetLevelReward(const SO_LevelInfo* level);
+  static int GetLastReward();
+  // The localised display name.
+  static std::string GetLevelName(const SO_LevelInfo* levelInfo);
+  // Locked levels of the group whose price the current money covers.
+  static int GetAvailableToPurchaseLevels(const SO_LevelGroup* group);
+  static int GetAvailableToPurchaseLevelsCount();
+  static int GetMenuNotificationCount();
 
   // Reward for a win of a level whose base reward is levelReward, from its
   // saved progress (created when missing): the first win pays in full, every
   // later one half; 0 before the first win.
   static int GetLevelReward(std::string_view levelID, int levelReward);
+  static void Describe(engine::Fields<GameData> f) { f("levels", &GameData::levels); }
   // The pure rule behind it.
   static int RewardForWins(int levelReward, int wins);
 

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "core/GameData_v2.h"
+#include "core/MAssets.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/World.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -86,6 +88,21 @@ TEST_F(LevelManagerTest, UnlockAllLevelsKeepsPassedLevels) {
     EXPECT_EQ(LevelManager::GetData("passed").wins, 4);
     EXPECT_EQ(LevelManager::GetData("locked").wins, -1);
     EXPECT_EQ(GameData_v2::data->levels.size(), 2u);
+  }
+}
+
+TEST_F(LevelManagerTest, UnlockAllLevelsCoversTheCatalogue) {
+  engine::World world;
+  auto levels = MAssets::inst()->GetAllLevelsInfo();
+  ASSERT_FALSE(levels.empty());
+  LevelManager::GetData(levels[0]->levelID()).wins = 2;
+  LevelManager::UnlockAllLevels();
+  for (const SO_LevelInfo* level : levels) {
+    int wins = LevelManager::GetData(level->levelID()).wins;
+    if (level == levels[0])
+      EXPECT_EQ(wins, 2);
+    else
+      EXPECT_EQ(wins, LevelManager::UnlockAllLevelsAvailable() ? 0 : -1);
   }
 }
 

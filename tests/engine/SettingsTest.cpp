@@ -181,6 +181,10 @@ TEST_F(SettingsTest, OpensLazilyInTheDataFolder) {
   engine::Files::SetDataDir(dir / "data");
   Settings::SetInt("lazy", 9);
   EXPECT_EQ(Settings::Path(), dir / "data" / "settings.db");
+  // A new data folder (a second run in one process) gets its own store.
+  engine::Files::SetDataDir(dir / "other");
+  EXPECT_FALSE(Settings::HasKey("lazy"));
+  EXPECT_EQ(Settings::Path(), dir / "other" / "settings.db");
   Settings::Close();
   ASSERT_TRUE(Settings::Open(dir / "data" / "settings.db"));
   EXPECT_EQ(Settings::GetInt("lazy"), 9);

@@ -7,22 +7,19 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Object.h"
 #include "engine/Settings.h"
+#include "engine/World.h"
 #include "support/TempDir.h"
 
 namespace {
 
 class EconomyTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(engine::Settings::Open(dir / "settings.db"));
-    Economy::ResetInstance();
-  }
-  void TearDown() override {
-    Economy::ResetInstance();
-    engine::Settings::Close();
-  }
+  void SetUp() override { ASSERT_TRUE(engine::Settings::Open(dir / "settings.db")); }
+  void TearDown() override { engine::Settings::Close(); }
   testing_support::TempDir dir;
+  engine::World world;
 };
 
 TEST_F(EconomyTest, NewPlayerHasNothingAndTheFirstWriteIsStoredAtOnce) {
@@ -32,9 +29,19 @@ TEST_F(EconomyTest, NewPlayerHasNothingAndTheFirstWriteIsStoredAtOnce) {
   EXPECT_EQ(Economy::instance()->GetMoneyFormated(), "1234 $");
   // A new run on the same store finds it.
   engine::Settings::Close();
-  Economy::ResetInstance();
+  engine::Object::DestroyImmediate(Economy::instance()->gameObject());
   ASSERT_TRUE(engine::Settings::Open(dir / "settings.db"));
   EXPECT_EQ(Economy::instance()->money(), 1234);
+}
+
+TEST_F(EconomyTest, OneInstanceOnAPersistentObject) {
+  Economy* economy = Economy::instance();
+  ASSERT_NE(economy, nullptr);
+  ASSERT_NE(economy->gameObject(), nullptr);
+  EXPECT_EQ(economy->gameObject()->name, "Economy");
+  EXPECT_TRUE(economy->gameObject()->persistent());
+  EXPECT_EQ(Economy::instance(), economy);
+  EXPECT_EQ(engine::Object::FindObjectsOfType<Economy>().size(), 1u);
 }
 
 TEST_F(EconomyTest, ReadsAreCachedAfterTheFirst) {

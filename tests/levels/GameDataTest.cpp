@@ -7,8 +7,11 @@
 
 #include "core/GameData_v2.h"
 #include "core/LevelManager.h"
+#include "core/MAssets.h"
+#include "engine/Object.h"
 #include "engine/Files.h"
 #include "engine/Settings.h"
+#include "engine/World.h"
 #include "levels/Economy.h"
 #include "support/TempDir.h"
 
@@ -19,17 +22,16 @@ class GameDataTest : public ::testing::Test {
   void SetUp() override {
     engine::Files::SetDataDir(dir.path());
     ASSERT_TRUE(engine::Settings::Open(dir / "settings.db"));
-    Economy::ResetInstance();
     GameData_v2::Load();
   }
   void TearDown() override {
     GameData::rewardBlockedOffline = nullptr;
     GameData_v2::WaitForPendingSave();
     GameData_v2::data.reset();
-    Economy::ResetInstance();
     engine::Settings::Close();
   }
   testing_support::TempDir dir;
+  engine::World world;
 };
 
 TEST_F(GameDataTest, RewardPaysFullOnceThenHalf) {
@@ -161,6 +163,58 @@ TEST_F(GameDataTest, FixedTables) {
   EXPECT_EQ(gameData.weaponStats.at("pistol").damage, 10);
   EXPECT_EQ(gameData.outfitItemsPropertiesNames[0], "bulletProtection");
   EXPECT_EQ(gameData.outfitItemsPropertiesNames[3], "agility");
+}
+
+TEST_F(GameDataTest, LevelLookUpsFollowTheCatalogue) {
+  MAssets* assets = MAssets::inst();
+  ASSERT_NE(assets, nullptr);
+  SO_LevelGroup* tutorial = assets->levelGroups.at(0);
+  ASSERT_GE(tutorial->levels.size(), 2u);
+  SO_LevelInfo* first = tutorial->levels[0];
+  EXPECT_EQ(GameData::GetNextLevelInfo(first), tutorial->levels[1]);
+  EXPECT_EQ(GameData::GetNextLevelInfo(tutorial->levels.back()), nullptr);
+  EXPECT_EQ(GameData::GetNextLevelInfo(nullptr), nullptr);
+  SO_LevelInfo stray;  // claims the group, which doesn't list it
+  stray.levelGroup = tutorial;
+  EXPECT_EQ(GameData::GetNextLevelInfo(&stray), nullptr);
+
+  // No level scene is active here.
+  EXPECT_EQ(GameData::GetCurrentLevelInfo(), nullptr);
+  EXPECT_EQ(GameData::GetLastReward(), 0);
+  EXPECT_EQ(GameData::GetLevelReward(nullptr), 0);
+  LevelManager::GetData(first->levelID()).wins = 1;
+  EXPECT_EQ(GameData::GetLevelReward(first), 200);  // a tutorial level
+  LevelManager::GetData(first->levelID()).wins = 2;
+  EXPECT_EQ(GameData::GetLevelReward(first), 100);
+  EXPECT_EQ(GameData::GetLevelName(first), first->levelDisplayName);
+}
+
+TEST_F(GameDataTest, AffordableLockedLevelsAreCounted) {
+  MAssets* assets = MAssets::inst();
+  SO_LevelGroup* tutorial = assets->levelGroups.at(0);
+  auto expected = [&](int money) {
+    int n = 0;
+    for (SO_LevelInfo* l : assets->GetAllLevelsInfo())
+      n += LevelManager::GetData(l->levelID()).state() == LevelState::Locked && money >= l->price();
+    return n;
+  };
+  Economy::instance()->set_money(499);
+  EXPECT_EQ(GameData::GetAvailableToPurchaseLevels(tutorial), 0);
+  EXPECT_EQ(GameData::GetMenuNotificationCount(), 0);
+  Economy::instance()->set_money(500);
+  EXPECT_EQ(GameData::GetAvailableToPurchaseLevels(tutorial), static_cast<int>(tutorial->levels.size()));
+  LevelManager::GetData(tutorial->levels[0]->levelID()).Unlock();
+  LevelManager::GetData(tutorial->levels[1]->levelID()).AddWin();  // -1 + 1: no longer locked
+  EXPECT_EQ(GameData::GetAvailableToPurchaseLevels(tutorial), static_cast<int>(tutorial->levels.size()) - 2);
+  Economy::instance()->set_money(2000);
+  EXPECT_EQ(GameData::GetAvailableToPurchaseLevelsCount(), expected(2000));
+  EXPECT_GT(expected(2000), expected(500));
+
+  // A scene's GameData names its own groups.
+  GameData* gameData = engine::Object::Create("GameData")->AddComponent<GameData>();
+  ASSERT_EQ(GameData::InstanceIfExist(), gameData);
+  gameData->levels = {tutorial};
+  EXPECT_EQ(GameData::GetMenuNotificationCount(), static_cast<int>(tutorial->levels.size()) - 2);
 }
 
 }  // namespace
