@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/SO_App.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
@@ -66,6 +67,8 @@ Economy* Economy::instance() {
     }
     return g_detached.get();
   }
+  // The app configuration's cheat mode makes a new player rich (development builds only).
+  if (SO_App::m_Inst && SO_App::m_Inst->appMode == AppMode::Cheat) SetCheatMode(true);
   engine::Object* go = engine::Object::Create("Economy");
   Economy* economy = go->AddComponent<Economy>();
   engine::Object::DontDestroyOnLoad(go);

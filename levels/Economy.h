@@ -45,7 +45,8 @@ class Economy : public engine::Component {
   static int defaultMoneyAmount;
   static MoneyChangedEvent OnMoneyChanged;
 
-  // Made on first use as the object "Economy", kept across scene loads.
+  // Made on first use as the object "Economy", kept across scene loads. A
+  // loaded app configuration in cheat mode switches cheat mode on.
   static Economy* instance();
 
   // Loaded from the store on the first read, cached afterwards.

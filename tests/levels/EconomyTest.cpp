@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/SO_App.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
@@ -105,6 +107,22 @@ TEST_F(EconomyTest, CheatModeOnlyInDevelopmentBuilds) {
 #endif
   Economy::SetCheatMode(false);
   EXPECT_EQ(Economy::defaultMoneyAmount, 0);
+}
+
+TEST_F(EconomyTest, CheatAppModeIsHonouredOnlyInDevelopmentBuilds) {
+  SO_App app;
+  app.appMode = AppMode::Cheat;
+  SO_App::m_Inst = &app;
+  engine::LogCapture log;
+  int money = Economy::instance()->money();
+  SO_App::m_Inst = nullptr;
+  Economy::SetCheatMode(false);
+#ifdef TUMBLER_DEVELOPMENT
+  EXPECT_EQ(money, Economy::CheatMoneyAmount);
+#else
+  EXPECT_EQ(money, 0);
+  EXPECT_TRUE(log.Contains("only available in development builds"));
+#endif
 }
 
 }  // namespace
