@@ -61,15 +61,33 @@ bool MasterServer::Start() {
     return false;
   }
   lastOnline_ = -1;
+  lastChatSave_ = Now();
   Log::Info(fmt::format("Master server listening on port {0}", transport_.Port()));
   return true;
 }
 
-void MasterServer::Tick() { transport_.Tick(); }
+void MasterServer::Tick() {
+  transport_.Tick();
+  if (!unsavedChat_.empty() && Now() - lastChatSave_ >= 1.0) FlushChat();
+}
+
+void MasterServer::FlushChat() {
+  lastChatSave_ = Now();
+  if (unsavedChat_.empty()) return;
+  if (store_.AddChatLines(unsavedChat_, options_.chatHistory)) {
+    unsavedChat_.clear();
+    return;
+  }
+  // Try again later, holding no more than the history shows anyway.
+  Log::Error("Chat lines could not be saved");
+  if (unsavedChat_.size() > options_.chatHistory)
+    unsavedChat_.erase(unsavedChat_.begin(), unsavedChat_.end() - static_cast<std::ptrdiff_t>(options_.chatHistory));
+}
 
 void MasterServer::Stop() {
   if (!transport_.didInit() && !store_.IsOpen()) return;
   if (transport_.didInit()) transport_.Stop();
+  FlushChat();
   sessions_.clear();
   history_.clear();
   store_.Close();
@@ -244,7 +262,7 @@ void MasterServer::OnChatMessage(uint32_t peer, const CM_ChatMessage& msg) {
     return;
   }
   ChatMessage line{Net::NetDateTime::UtcNow(), text, session->username, session->role};
-  store_.AddChatLine(line, options_.chatHistory);
+  unsavedChat_.push_back(line);
   history_.push_back(line);
   while (history_.size() > options_.chatHistory) history_.pop_front();
   transport_.Broadcast(SM_ChatMessage{line}, [this](uint32_t id) {

@@ -89,6 +89,8 @@ class MasterServer {
   void CompleteLogin(Session& session, const std::optional<MasterServerStore::Account>& account,
                      Net::Master::SM_LoginResult::LoginMessage failure);
 
+  void FlushChat();
+
   void OnJoinInfo(uint32_t peer, const Net::Master::CM_JoinInfo& msg);
   void OnLoginAsGuest(uint32_t peer, const Net::Master::CM_LoginAsGuest& msg);
   void OnLoginWithGoogle(uint32_t peer, const Net::Master::CM_LoginWithGoogle& msg);
@@ -101,5 +103,10 @@ class MasterServer {
   MasterServerStore store_;
   std::unordered_map<uint32_t, Session> sessions_;
   std::deque<Net::Master::ChatMessage> history_;
+  // Chat lines not yet in the state file. Written together at most once a
+  // second (and on Stop), so chatting does not wait on the disk; a crash
+  // loses at most that second of chat, never an account.
+  std::vector<Net::Master::ChatMessage> unsavedChat_;
+  double lastChatSave_ = 0;
   int lastOnline_ = -1;
 };

@@ -46,6 +46,9 @@ class Statement {
       Log::Error(fmt::format("Master server database: {0}", sqlite3_errmsg(db_)));
     return rc;
   }
+  void Reset() {
+    if (stmt_) sqlite3_reset(stmt_);
+  }
   int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
   Net::NetString Text(int column) const {
     if (sqlite3_column_type(stmt_, column) == SQLITE_NULL) return std::nullopt;
@@ -162,22 +165,29 @@ MasterServerStore::NameResult MasterServerStore::SetUsername(int32_t accountId, 
   return AccountById(accountId) ? NameResult::AlreadyHasName : NameResult::Failed;
 }
 
-bool MasterServerStore::AddChatLine(const Net::Master::ChatMessage& line, size_t keep) {
+bool MasterServerStore::AddChatLines(const std::vector<Net::Master::ChatMessage>& lines, size_t keep) {
   if (!db_) return false;
-  Statement insert(db_, "INSERT INTO chat (sendTime, message, username, role) VALUES (?1, ?2, ?3, ?4)");
-  insert.Bind(1, static_cast<int64_t>(line.sendTime.binary))
-      .BindOptional(2, line.message)
-      .BindOptional(3, line.username)
-      .Bind(4, static_cast<int64_t>(line.role));
-  if (insert.Step() != SQLITE_DONE) return false;
-  // Trim now and then rather than on every line.
-  if (++chatSinceTrim_ >= static_cast<int>(keep) + 1) {
-    chatSinceTrim_ = 0;
+  if (!Exec("BEGIN")) return false;
+  bool ok = true;
+  {
+    Statement insert(db_, "INSERT INTO chat (sendTime, message, username, role) VALUES (?1, ?2, ?3, ?4)");
+    for (const auto& line : lines) {
+      insert.Bind(1, static_cast<int64_t>(line.sendTime.binary))
+          .BindOptional(2, line.message)
+          .BindOptional(3, line.username)
+          .Bind(4, static_cast<int64_t>(line.role));
+      ok = ok && insert.Step() == SQLITE_DONE;
+      insert.Reset();
+    }
     Statement trim(db_, "DELETE FROM chat WHERE id <= (SELECT MAX(id) FROM chat) - ?1");
     trim.Bind(1, static_cast<int64_t>(keep));
-    trim.Step();
+    ok = ok && trim.Step() == SQLITE_DONE;
   }
-  return true;
+  if (!ok) {
+    Exec("ROLLBACK");
+    return false;
+  }
+  return Exec("COMMIT");
 }
 
 std::vector<Net::Master::ChatMessage> MasterServerStore::RecentChat(size_t limit) {

@@ -41,12 +41,12 @@ class MasterServerStore {
   // Names are unique regardless of case; an account names itself once.
   NameResult SetUsername(int32_t accountId, std::string_view name);
 
-  bool AddChatLine(const Net::Master::ChatMessage& line, size_t keep);
+  // Appends the lines in one transaction and keeps only the last `keep`.
+  bool AddChatLines(const std::vector<Net::Master::ChatMessage>& lines, size_t keep);
   // Oldest first.
   std::vector<Net::Master::ChatMessage> RecentChat(size_t limit);
 
  private:
   bool Exec(const char* sql);
   sqlite3* db_ = nullptr;
-  int chatSinceTrim_ = 0;
 };

@@ -215,6 +215,26 @@ TEST_F(MasterServerTest, RestartKeepsAccountsNamesAndChat) {
   EXPECT_NE(b.logins[0].accountID, id);
 }
 
+TEST_F(MasterServerTest, ChatReachesTheStateFileWithinASecond) {
+  StartServer();
+  auto& a = LoggedIn("device-a");
+  ASSERT_EQ(SetName(a, "Writer"), Result::Success);
+  a.transport.Send(CM_ChatMessage{"first"});
+  ASSERT_TRUE(Pump([&] { return !a.chats.empty(); }));
+  auto saved = [&] {
+    MasterServerStore reader;
+    EXPECT_FALSE(reader.Open(options.stateFile).has_value());
+    return reader.RecentChat(10);
+  };
+  server->Tick();
+  EXPECT_TRUE(saved().empty());
+  now += 1.0;
+  server->Tick();
+  const auto lines = saved();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], a.chats[0]);
+}
+
 TEST_F(MasterServerTest, FloodersAndOversizedMessagesAreDisconnected) {
   StartServer();
   auto& watcher = LoggedIn("device-w");
