@@ -13,20 +13,20 @@
 #include "editor/tag/TagUShort.h"
 #include "editor/tag/TagVector2.h"
 
-std::shared_ptr<TagBase> TagBase::Create(TagType type) {
+std::shared_ptr<TagBase> TagBase::Create(TagType type, std::pmr::memory_resource* memory) {
   switch (type) {
-    case TagType::End: return std::make_shared<TagEnd>();
-    case TagType::Container: return std::make_shared<TagContainer>();
-    case TagType::List: return std::make_shared<TagList>();
-    case TagType::ByteArray: return std::make_shared<TagByteArray>();
-    case TagType::Byte: return std::make_shared<TagByte>();
-    case TagType::UShort: return std::make_shared<TagUShort>();
-    case TagType::Int: return std::make_shared<TagInt>();
-    case TagType::Long: return std::make_shared<TagLong>();
-    case TagType::Float: return std::make_shared<TagFloat>();
-    case TagType::String: return std::make_shared<TagString>();
-    case TagType::ObjectRef: return std::make_shared<TagObjectRef>();
-    case TagType::Vector2: return std::make_shared<TagVector2>();
+    case TagType::End: return Make<TagEnd>(memory);
+    case TagType::Container: return Make<TagContainer>(memory, memory);
+    case TagType::List: return Make<TagList>(memory, memory);
+    case TagType::ByteArray: return Make<TagByteArray>(memory);
+    case TagType::Byte: return Make<TagByte>(memory);
+    case TagType::UShort: return Make<TagUShort>(memory);
+    case TagType::Int: return Make<TagInt>(memory);
+    case TagType::Long: return Make<TagLong>(memory);
+    case TagType::Float: return Make<TagFloat>(memory);
+    case TagType::String: return Make<TagString>(memory);
+    case TagType::ObjectRef: return Make<TagObjectRef>(memory);
+    case TagType::Vector2: return Make<TagVector2>(memory);
     case TagType::None: break;
   }
   return nullptr;

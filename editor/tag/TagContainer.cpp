@@ -7,10 +7,22 @@
 #include "core/Log.h"
 #include "editor/tag/TagStream.h"
 
+TagContainer::TagMap::TagMap(const TagMap& other)
+    : entries_(other.entries_.begin(), other.entries_.end()),
+      index_(other.index_ ? std::make_unique<std::unordered_map<uint16_t, uint32_t>>(*other.index_) : nullptr) {}
+
+TagContainer::TagMap& TagContainer::TagMap::operator=(const TagMap& other) {
+  if (this != &other) {
+    entries_.assign(other.entries_.begin(), other.entries_.end());
+    index_ = other.index_ ? std::make_unique<std::unordered_map<uint16_t, uint32_t>>(*other.index_) : nullptr;
+  }
+  return *this;
+}
+
 const TagPtr* TagContainer::TagMap::Find(uint16_t key) const {
-  if (!index_.empty()) {
-    auto it = index_.find(key);
-    return it == index_.end() ? nullptr : &entries_[it->second].tag;
+  if (index_) {
+    auto it = index_->find(key);
+    return it == index_->end() ? nullptr : &entries_[it->second].tag;
   }
   for (const auto& e : entries_)
     if (e.key == key) return &e.tag;
@@ -24,11 +36,12 @@ void TagContainer::TagMap::Set(uint16_t key, TagPtr tag) {
   }
   if (entries_.empty()) entries_.reserve(6);
   entries_.push_back({key, std::move(tag)});
-  if (!index_.empty()) {
-    index_.emplace(key, static_cast<uint32_t>(entries_.size() - 1));
+  if (index_) {
+    index_->emplace(key, static_cast<uint32_t>(entries_.size() - 1));
   } else if (entries_.size() > kIndexFrom) {
-    index_.reserve(entries_.size() * 2);
-    for (uint32_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].key, i);
+    index_ = std::make_unique<std::unordered_map<uint16_t, uint32_t>>();
+    index_->reserve(entries_.size() * 2);
+    for (uint32_t i = 0; i < entries_.size(); ++i) index_->emplace(entries_[i].key, i);
   }
 }
 
@@ -36,17 +49,19 @@ bool TagContainer::TagMap::Remove(uint16_t key) {
   auto it = std::find_if(entries_.begin(), entries_.end(), [key](const Entry& e) { return e.key == key; });
   if (it == entries_.end()) return false;
   entries_.erase(it);
-  if (!index_.empty()) {
-    index_.clear();
+  if (index_) {
+    index_->clear();
     if (entries_.size() > kIndexFrom)
-      for (uint32_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].key, i);
+      for (uint32_t i = 0; i < entries_.size(); ++i) index_->emplace(entries_[i].key, i);
+    else
+      index_.reset();
   }
   return true;
 }
 
 void TagContainer::TagMap::Clear() {
   entries_.clear();
-  index_.clear();
+  index_.reset();
 }
 
 void TagContainer::SetTag(uint16_t key, TagPtr tag) {
@@ -81,7 +96,7 @@ void TagContainer::Read(TagStream& stream) {
     // byte, so a damaged file still gives whatever can be read.
     try {
       uint16_t key = stream.ReadUShort();
-      TagPtr value = Create(kind);
+      TagPtr value = Create(kind, stream.memory());
       if (!value) throw TagError(fmt::format("unknown tag type {} at offset {}", TagTypeName(kind), entryStart));
       stream.CountValue();
       value->Read(stream);

@@ -3,6 +3,7 @@
 // Stored as entries (kind byte, key, payload) closed by an End byte.
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <type_traits>
 #include <unordered_map>
@@ -22,6 +23,13 @@ class TagContainer : public TagBase {
   // Insertion-ordered map; a replaced key keeps its place.
   class TagMap {
    public:
+    explicit TagMap(std::pmr::memory_resource* memory = nullptr)
+        : entries_(memory ? memory : std::pmr::get_default_resource()) {}
+    TagMap(const TagMap& other);
+    TagMap& operator=(const TagMap& other);
+    TagMap(TagMap&&) = default;
+    TagMap& operator=(TagMap&&) = default;
+
     struct Entry {
       uint16_t key;
       TagPtr tag;
@@ -42,11 +50,15 @@ class TagContainer : public TagBase {
    private:
     // Small maps (every map record) are scanned; large ones get an index.
     static constexpr size_t kIndexFrom = 16;
-    std::vector<Entry> entries_;
-    std::unordered_map<uint16_t, uint32_t> index_;
+    std::pmr::vector<Entry> entries_;
+    std::unique_ptr<std::unordered_map<uint16_t, uint32_t>> index_;
   };
 
   static constexpr TagType kType = TagType::Container;
+
+  TagContainer() = default;
+  // Entries live in memory (a decoded blob's arena).
+  explicit TagContainer(std::pmr::memory_resource* memory) : tagMap(memory) {}
 
   TagType type() const override { return kType; }
   void Write(TagStream& stream) const override;

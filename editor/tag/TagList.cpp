@@ -38,7 +38,7 @@ void TagList::Read(TagStream& stream) {
   // Empty payloads cost no data, so their lists grow as they are filled.
   tagList.reserve(minSize ? static_cast<size_t>(count) : std::min<size_t>(static_cast<size_t>(count), 1024));
   for (int32_t i = 0; i < count; ++i) {
-    TagPtr item = Create(itemsType);
+    TagPtr item = Create(itemsType, stream.memory());
     if (!item) throw TagError(fmt::format("list of unknown item type {}", TagTypeName(itemsType)));
     stream.CountValue();
     item->Read(stream);

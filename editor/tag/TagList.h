@@ -1,6 +1,7 @@
 #pragma once
 // Ordered values of one kind. The items are stored without their kind bytes:
 // the item kind, an Int32 count, then each item's payload.
+#include <memory_resource>
 #include <vector>
 
 #include "editor/tag/TagBase.h"
@@ -10,6 +11,9 @@ class TagList : public TagBase {
   static constexpr TagType kType = TagType::List;
   TagList() = default;
   explicit TagList(TagType itemsType_) : itemsType(itemsType_) {}
+  // Items are held in memory (a decoded blob's arena).
+  explicit TagList(std::pmr::memory_resource* memory)
+      : tagList(memory ? memory : std::pmr::get_default_resource()) {}
 
   TagType type() const override { return kType; }
   void Write(TagStream& stream) const override;
@@ -22,6 +26,6 @@ class TagList : public TagBase {
   // Null outside [0, Count).
   TagPtr operator[](int index) const;
 
-  std::vector<TagPtr> tagList;
+  std::pmr::vector<TagPtr> tagList;
   TagType itemsType = TagType::None;
 };

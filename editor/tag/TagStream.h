@@ -5,6 +5,7 @@
 // turn into silent zeros.
 #include <cstddef>
 #include <cstdint>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string>
@@ -75,6 +76,10 @@ class TagStream {
 
   [[noreturn]] void ThrowEnd(size_t wanted) const;
 
+  // Where readers put the values they create (null: the heap).
+  std::pmr::memory_resource* memory() const { return memory_; }
+  void SetMemory(std::pmr::memory_resource* memory) { memory_ = memory; }
+
   // Held by every container and list reader: counts nesting, refuses nesting
   // past kMaxDepth, and starts fresh book-keeping for a top-level read.
   class Nesting {
@@ -94,4 +99,5 @@ class TagStream {
   std::vector<uint8_t> buffer_;
   size_t position_ = 0;
   ReadState state_;
+  std::pmr::memory_resource* memory_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "core/Log.h"
+#include "editor/tag/TagArena.h"
 #include "editor/tag/TagContainer.h"
 #include "editor/tag/TagError.h"
 #include "editor/tag/TagStream.h"
@@ -133,15 +134,22 @@ std::vector<uint8_t> TagUtils::ToBytes(const TagContainer& container, bool compr
 
 std::shared_ptr<TagContainer> TagUtils::FromBytes(std::span<const uint8_t> bytes) {
   if (bytes.empty()) return nullptr;
-  auto container = std::make_shared<TagContainer>();
   std::span<const uint8_t> rest = bytes.subspan(1);
-  if (bytes[0] == kFlagGzip) {
-    TagStream stream(Gunzip(rest));
-    ReadRoot(stream, *container);
-  } else {
-    TagStream stream;
-    Read(rest, stream, *container);
-  }
+  TagStream stream;
+  if (bytes[0] == kFlagGzip)
+    stream = TagStream(Gunzip(rest));
+  else
+    stream = TagStream(rest);
+  // The tree lives in one arena sized from the data (values take several
+  // times their stored size); it goes when the last value does.
+  TagArena* arena = TagArena::Create(stream.Length() * 8);
+  struct Release {
+    TagArena* arena;
+    ~Release() { arena->Release(); }
+  } release{arena};
+  stream.SetMemory(arena);
+  auto container = std::static_pointer_cast<TagContainer>(TagBase::Create(TagType::Container, arena));
+  ReadRoot(stream, *container);
   return container;
 }
 
