@@ -10,6 +10,9 @@
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
+// The constraint measures the connected body against this one; the API
+// measures this body against the connected one, so angles, angular limits and
+// all motor targets change sign on the way in.
 namespace {
 constexpr int kAngZ = 5;
 
@@ -145,6 +148,13 @@ void Joint::Build() {
   if (other) rbA->activate(true);
 }
 
+void Joint::WakeIfChanged(std::vector<float> settings) {
+  if (!built_ || settings == built_->applied) return;
+  built_->applied = std::move(settings);
+  if (built_->a) built_->a->activate(true);
+  if (built_->b) built_->b->activate(true);
+}
+
 bool Joint::AfterStep(float dt) {
   if (!built_ || !built_->c) {
     currentForce_ = currentTorque_ = {};
@@ -175,9 +185,12 @@ void HingeJoint::Describe(engine::Fields<HingeJoint> f) {
 void HingeJoint::Apply() {
   auto* c = constraint();
   if (!c) return;
+  WakeIfChanged({useLimits ? 1.f : 0.f, limits.min, limits.max, limits.bounciness, useSpring ? 1.f : 0.f, spring.spring,
+                 spring.damper, spring.targetPosition, useMotor ? 1.f : 0.f, motor.targetVelocity, motor.force,
+                 motor.freeSpin ? 1.f : 0.f});
   if (useLimits) {
     float lo = std::min(limits.min, limits.max), hi = std::max(limits.min, limits.max);
-    c->setLimit(kAngZ, Rad(lo), Rad(hi));
+    c->setLimit(kAngZ, Rad(-hi), Rad(-lo));
     c->setBounce(kAngZ, Mathf::Clamp01(limits.bounciness));
   } else {
     c->setLimit(kAngZ, 1, -1);
@@ -186,7 +199,7 @@ void HingeJoint::Apply() {
   if (useSpring) {
     c->setStiffness(kAngZ, std::max(0.0f, spring.spring));
     c->setDamping(kAngZ, std::max(0.0f, spring.damper));
-    c->setEquilibriumPoint(kAngZ, Rad(spring.targetPosition));
+    c->setEquilibriumPoint(kAngZ, Rad(-spring.targetPosition));
   }
   c->enableMotor(kAngZ, useMotor);
   if (useMotor) {
@@ -195,7 +208,7 @@ void HingeJoint::Apply() {
     // Free spin: the motor drives but never brakes.
     float v = Rad(velocity());
     if (motor.freeSpin && ((target >= 0 && v >= target) || (target < 0 && v <= target))) force = 0;
-    c->setTargetVelocity(kAngZ, target);
+    c->setTargetVelocity(kAngZ, -target);  // the constraint's motor turns the other way
     c->setMaxMotorForce(kAngZ, force);
   }
 }
@@ -204,7 +217,7 @@ float HingeJoint::angle() const {
   auto* c = constraint();
   if (!c) return 0;
   c->calculateTransforms();
-  return c->getAngle(2) * kRad2Deg;
+  return -c->getAngle(2) * kRad2Deg;
 }
 
 float HingeJoint::velocity() const {
@@ -239,12 +252,23 @@ void ConfigurableJoint::Describe(engine::Fields<ConfigurableJoint> f) {
 void ConfigurableJoint::Apply() {
   auto* c = constraint();
   if (!c) return;
+  {
+    std::vector<float> s{static_cast<float>(xMotion), static_cast<float>(yMotion), static_cast<float>(zMotion),
+                         static_cast<float>(angularXMotion), static_cast<float>(angularYMotion),
+                         static_cast<float>(angularZMotion), linearLimit.limit, lowAngularXLimit.limit,
+                         highAngularXLimit.limit, angularYLimit.limit, angularZLimit.limit, targetRotation.x,
+                         targetRotation.y, targetRotation.z, targetRotation.w};
+    for (const JointDrive* d : {&xDrive, &yDrive, &zDrive, &angularXDrive, &angularYZDrive})
+      s.insert(s.end(), {d->positionSpring, d->positionDamper, d->maximumForce});
+    for (int i = 0; i < 3; ++i) s.insert(s.end(), {targetPosition[i], targetVelocity[i], targetAngularVelocity[i]});
+    WakeIfChanged(std::move(s));
+  }
   float l = std::fabs(linearLimit.limit);
   SetAxisMotion(c, 0, xMotion, -l, l);
   SetAxisMotion(c, 1, yMotion, -l, l);
   SetAxisMotion(c, 2, zMotion, -l, l);
-  SetAxisMotion(c, 3, angularXMotion, Rad(std::min(lowAngularXLimit.limit, highAngularXLimit.limit)),
-                Rad(std::max(lowAngularXLimit.limit, highAngularXLimit.limit)));
+  SetAxisMotion(c, 3, angularXMotion, -Rad(std::max(lowAngularXLimit.limit, highAngularXLimit.limit)),
+                -Rad(std::min(lowAngularXLimit.limit, highAngularXLimit.limit)));
   float ly = Rad(std::fabs(angularYLimit.limit)), lz = Rad(std::fabs(angularZLimit.limit));
   SetAxisMotion(c, 4, angularYMotion, -ly, ly);
   SetAxisMotion(c, 5, angularZMotion, -lz, lz);
@@ -266,13 +290,13 @@ void ConfigurableJoint::Apply() {
     if (spring) {
       c->setStiffness(i, std::max(0.0f, d.positionSpring));
       c->setDamping(i, std::max(0.0f, d.positionDamper));
-      c->setEquilibriumPoint(i, i < 3 ? targetPosition[i] : euler[i - 3]);
+      c->setEquilibriumPoint(i, i < 3 ? targetPosition[i] : -euler[i - 3]);
     }
     float tv = i < 3 ? targetVelocity[i] : Rad(targetAngularVelocity[i - 3]);
     bool motor = tv != 0 && d.maximumForce > 0;
     c->enableMotor(i, motor);
     if (motor) {
-      c->setTargetVelocity(i, tv);
+      c->setTargetVelocity(i, -tv);
       c->setMaxMotorForce(i, std::min(d.maximumForce, 1e30f));
     }
   }

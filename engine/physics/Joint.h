@@ -5,6 +5,7 @@
 // OnJointBreak and the component is destroyed.
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
@@ -49,6 +50,8 @@ class Joint : public Component {
   // Before a step: drives and limits from the fields.
   virtual void Apply() = 0;
   btGeneric6DofSpring2Constraint* constraint() const;
+  // Wakes both bodies when the drive settings differ from the last ones.
+  void WakeIfChanged(std::vector<float> settings);
   Rigidbody* body() const;
 
   static void Describe(engine::Fields<Joint> f);

@@ -55,6 +55,7 @@ struct Rigidbody::Built {
   uint64_t writtenVersion = ~0ull;
   btTransform prev, cur;
   btVector3 preStepVelocity{0, 0, 0};
+  btVector3 savedLin{0, 0, 0}, savedAng{0, 0, 0};  // held while kinematic
   int depth = 0;
   bool warnedMass = false;
 };
@@ -66,6 +67,7 @@ struct Joint::Built {
   btRigidBody* b = nullptr;
   Rigidbody* connected = nullptr;
   std::vector<float> key;
+  std::vector<float> applied;
 };
 
 }  // namespace engine

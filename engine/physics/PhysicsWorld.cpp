@@ -22,6 +22,9 @@ bool g_hookInstalled = false;
 // Solid contacts count while the surfaces are this close; triggers need overlap.
 constexpr float kSolidTouch = 0.005f;
 constexpr float kTriggerTouch = 0.0f;
+// A touching pair stays touching until the surfaces part by this much, so a
+// resting body does not flicker between enter and exit.
+constexpr float kKeepTouch = 0.02f;
 
 const std::vector<Collider*>& CollidersOf(const btCollisionObject* o, Collider*& single) {
   static const std::vector<Collider*> empty;
@@ -194,7 +197,8 @@ void PhysicsWorld::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
     LogWarning("Physics: IgnoreCollision needs two colliders");
     return;
   }
-  auto key = std::minmax(a->colliderId(), b->colliderId());
+  std::pair<uint32_t, uint32_t> key{std::min(a->colliderId(), b->colliderId()),
+                                    std::max(a->colliderId(), b->colliderId())};
   bool changed = ignore ? ignoredPairs_.insert(key).second : ignoredPairs_.erase(key) > 0;
   if (!changed) return;
   for (Collider* c : {a, b}) {
@@ -208,7 +212,9 @@ void PhysicsWorld::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
 
 bool PhysicsWorld::GetIgnoreCollision(const Collider* a, const Collider* b) const {
   if (!a || !b) return false;
-  return ignoredPairs_.count(std::minmax(a->colliderId(), b->colliderId())) > 0;
+  std::pair<uint32_t, uint32_t> key{std::min(a->colliderId(), b->colliderId()),
+                                    std::max(a->colliderId(), b->colliderId())};
+  return ignoredPairs_.count(key) > 0;
 }
 
 bool PhysicsWorld::CanCollide(const Collider* a, const Collider* b) const {
@@ -391,7 +397,13 @@ void PhysicsWorld::RebuildTopology() {
     bb->triggers.clear();
     bb->compound = std::make_unique<btCompoundShape>(true, 4);
     Transform* bt = b->transform();
-    btTransform bodyPose = ToBt(bt->position(), bt->rotation());
+    Vec3 startAt = bt->position();
+    if (!startAt.IsFinite()) {
+      LogError("Physics: non-finite position on '" + b->name() + "'; body placed at the origin");
+      startAt = {};
+      bt->set_position(startAt);
+    }
+    btTransform bodyPose = ToBt(startAt, bt->rotation());
     float friction = 0.6f, restitution = 0;
     for (auto* c : colliders_) {
       if (!c->built_ || c->built_->body != b) continue;
@@ -558,8 +570,8 @@ void PhysicsWorld::AfterUpdate() {
 }
 
 uint64_t PhysicsWorld::PairKey(const Collider* a, const Collider* b) const {
-  auto [x, y] = std::minmax(a->colliderId(), b->colliderId());
-  return (static_cast<uint64_t>(x) << 32) | y;
+  uint64_t x = std::min(a->colliderId(), b->colliderId()), y = std::max(a->colliderId(), b->colliderId());
+  return (x << 32) | y;
 }
 
 namespace {
@@ -630,11 +642,12 @@ void PhysicsWorld::CollectAndDeliver() {
     float touch = trig ? kTriggerTouch : kSolidTouch;
     for (int k = 0; k < m->getNumContacts(); ++k) {
       const btManifoldPoint& pt = m->getContactPoint(k);
-      if (pt.getDistance() > touch) continue;
       Collider* c0 = ColliderAt(o0, pt.m_index0);
       Collider* c1 = ColliderAt(o1, pt.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
       uint64_t key = PairKey(c0, c1);
+      float limit = (!trig && pairs_.count(key)) ? kKeepTouch : touch;
+      if (pt.getDistance() > limit) continue;
       auto [it, fresh] = now.try_emplace(key, Gathered{c0, c1, trig, {}});
       if (fresh) order.push_back(key);
       Gathered& g = it->second;

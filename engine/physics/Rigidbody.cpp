@@ -112,7 +112,11 @@ void Rigidbody::PushSettings(float dt) {
       rb->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
       rb->setMassProps(0, btVector3(0, 0, 0));
       rb->setActivationState(DISABLE_DEACTIVATION);
-      if (switching) bb->movedWhileKinematic = false;
+      if (switching) {
+        bb->movedWhileKinematic = false;
+        bb->savedLin = heldLin;
+        bb->savedAng = heldAng;
+      }
     } else {
       rb->setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
       rb->setMassProps(m, inertia);
@@ -133,8 +137,8 @@ void Rigidbody::PushSettings(float dt) {
       if (pw) pw->bt()->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
       if (!isKinematic && !bb->movedWhileKinematic) {
         // Back to dynamic without having been moved: it carries on as it was.
-        lin = heldLin;
-        ang = heldAng;
+        lin = bb->savedLin;
+        ang = bb->savedAng;
       }
     }
     rb->setLinearVelocity(lin * linF);

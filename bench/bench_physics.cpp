@@ -1,0 +1,163 @@
+// Step cost of ten 14-limb ragdolls on a ground, through our physics layer and
+// built directly on Bullet in the same run, and raycast cost in that scene.
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "engine/World.h"
+#include "engine/physics/Physics.h"
+#include "tests/engine/physics/PhysicsTestSupport.h"
+#include "tests/engine/physics/RagdollFixture.h"
+
+using namespace physics_test;
+
+namespace {
+
+constexpr int kRagdolls = 10;
+constexpr int kStepsPerScene = 250;  // drop, tumble and most of the settling
+
+struct OurScene {
+  std::unique_ptr<World> world = std::make_unique<World>();
+  OurScene() {
+    Ground(0, 80);
+    for (int i = 0; i < kRagdolls; ++i) MakeRagdoll({-27.0f + 6.0f * i, 1.5f, 0}, 15.0f * i);
+  }
+  void Step() { world->Frame(0.02f); }
+};
+
+struct BareScene {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  std::vector<std::unique_ptr<btTypedConstraint>> joints;
+
+  BareScene() {
+    world.setGravity({0, -9.81f, 0});
+    auto ground = std::make_unique<btBoxShape>(btVector3(40, 0.5f, 1));
+    btRigidBody::btRigidBodyConstructionInfo gi(0, nullptr, ground.get());
+    auto g = std::make_unique<btRigidBody>(gi);
+    g->setWorldTransform(btTransform(btQuaternion::getIdentity(), {0, -0.5f, 0}));
+    world.addRigidBody(g.get());
+    shapes.push_back(std::move(ground));
+    bodies.push_back(std::move(g));
+    for (int r = 0; r < kRagdolls; ++r) Ragdoll({-27.0f + 6.0f * r, 1.5f, 0}, 15.0f * r);
+  }
+
+  void Ragdoll(btVector3 at, float liftDeg) {
+    btTransform root(btQuaternion(btVector3(0, 0, 1), liftDeg * engine::kDeg2Rad), at);
+    btRigidBody* made[14];
+    for (size_t i = 0; i < 14; ++i) {
+      const LimbSpec& l = Limbs()[i];
+      float cx, cy, len, deg;
+      LimbPose(l, cx, cy, len, deg);
+      auto shape = std::make_unique<btCapsuleShape>(kLimbRadius, len);
+      auto compound = std::make_unique<btCompoundShape>(true, 4);
+      compound->addChildShape(btTransform::getIdentity(), shape.get());
+      btVector3 inertia;
+      shape->calculateLocalInertia(l.mass, inertia);
+      btRigidBody::btRigidBodyConstructionInfo info(l.mass, nullptr, compound.get(), inertia);
+      auto body = std::make_unique<btRigidBody>(info);
+      btTransform local(btQuaternion(btVector3(0, 0, 1), deg * engine::kDeg2Rad), btVector3(cx, cy, 0));
+      body->setWorldTransform(root * local);
+      body->setLinearFactor({1, 1, 0});
+      body->setAngularFactor({0, 0, 1});
+      body->setDamping(0, 1 - std::pow(1 / (1 + 0.05f * 0.02f), 1 / 0.02f));
+      body->setSleepingThresholds(0.1f, 0.15f);
+      world.addRigidBody(body.get());
+      made[i] = body.get();
+      if (l.parent >= 0) {
+        btRigidBody* parent = made[l.parent];
+        btTransform frameB(btQuaternion::getIdentity(), btVector3(0, -len * 0.5f, 0));
+        btTransform frameA = parent->getWorldTransform().inverse() * body->getWorldTransform() * frameB;
+        auto c = std::make_unique<btGeneric6DofSpring2Constraint>(*parent, *body, frameA, frameB, RO_XYZ);
+        for (int a = 0; a < 5; ++a) c->setLimit(a, 0, 0);
+        c->setLimit(5, l.hingeMin * engine::kDeg2Rad, l.hingeMax * engine::kDeg2Rad);
+        world.addConstraint(c.get(), true);
+        joints.push_back(std::move(c));
+      }
+      shapes.push_back(std::move(shape));
+      shapes.push_back(std::move(compound));
+      bodies.push_back(std::move(body));
+    }
+  }
+  ~BareScene() {
+    for (auto& j : joints) world.removeConstraint(j.get());
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+  }
+  void Step() { world.stepSimulation(0.02f, 0, 0.02f); }
+};
+
+template <typename Scene>
+void BM_TenRagdolls(benchmark::State& state) {
+  std::unique_ptr<Scene> scene;
+  int steps = kStepsPerScene;
+  for (auto _ : state) {
+    if (steps == kStepsPerScene) {
+      state.PauseTiming();
+      scene.reset();
+      scene = std::make_unique<Scene>();
+      steps = 0;
+      state.ResumeTiming();
+    }
+    scene->Step();
+    ++steps;
+  }
+}
+BENCHMARK(BM_TenRagdolls<OurScene>)->Name("BM_TenRagdolls/OurLayer")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TenRagdolls<BareScene>)->Name("BM_TenRagdolls/BareBullet")->Unit(benchmark::kMicrosecond);
+
+// Both in one loop, interleaved, so the ratio sees the same machine state.
+void BM_TenRagdollsRatio(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  double ours = 0, bare = 0;
+  for (auto _ : state) {
+    OurScene a;
+    BareScene b;
+    auto t0 = Clock::now();
+    for (int i = 0; i < kStepsPerScene; ++i) a.Step();
+    auto t1 = Clock::now();
+    for (int i = 0; i < kStepsPerScene; ++i) b.Step();
+    auto t2 = Clock::now();
+    ours += std::chrono::duration<double, std::micro>(t1 - t0).count();
+    bare += std::chrono::duration<double, std::micro>(t2 - t1).count();
+  }
+  double n = static_cast<double>(state.iterations()) * kStepsPerScene;
+  state.counters["ours_us_per_step"] = ours / n;
+  state.counters["bare_us_per_step"] = bare / n;
+  state.counters["ratio"] = ours / bare;
+}
+BENCHMARK(BM_TenRagdollsRatio)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+void BM_RaycastInRagdollScene(benchmark::State& state) {
+  OurScene scene;
+  for (int i = 0; i < 100; ++i) scene.Step();
+  int i = 0;
+  int hits = 0;
+  for (auto _ : state) {
+    float x = -30.0f + static_cast<float>(i++ % 61);
+    engine::RaycastHit hit;
+    hits += engine::Physics::Raycast({x, 5, 0}, {0.1f, -1, 0}, hit, 20) ? 1 : 0;
+  }
+  benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_RaycastInRagdollScene)->Unit(benchmark::kNanosecond);
+
+void BM_RaycastAllAcrossScene(benchmark::State& state) {
+  OurScene scene;
+  for (int i = 0; i < 100; ++i) scene.Step();
+  size_t n = 0;
+  for (auto _ : state) n += engine::Physics::RaycastAll({-40, 0.3f, 0}, {1, 0, 0}, 80).size();
+  benchmark::DoNotOptimize(n);
+}
+BENCHMARK(BM_RaycastAllAcrossScene)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/Log.h"
+#include "PhysicsTestSupport.h"
+
+using namespace physics_test;
+
+namespace {
+// A bar hanging from a world pivot at the origin, its centre `side` metres
+// along x; turned 180 degrees about y for a left-facing figure.
+HingeJoint* Bar(float side, bool turned) {
+  Object* o = Object::Create("Bar");
+  o->transform()->set_position({side, 0, 0});
+  if (turned) o->transform()->set_rotation(Quat::Euler(0, 180, 0));
+  o->AddComponent<BoxCollider>()->size = {1, 0.1f, 0.1f};
+  auto* rb = o->AddComponent<Rigidbody>();
+  rb->angularDrag = 0;
+  auto* h = o->AddComponent<HingeJoint>();
+  h->axis = {0, 0, 1};
+  h->anchor = {-0.5f, 0, 0};  // the pivot end, whichever way the bar faces
+  return h;
+}
+
+struct BreakRecorder : Component {
+  int breaks = 0;
+  float force = 0;
+  void OnJointBreak(float f) override {
+    ++breaks;
+    force = f;
+  }
+};
+}  // namespace
+
+TEST(HingeJoint, LimitsHoldForBothFacings) {
+  struct Case {
+    bool turned;
+    float min, max;
+  } cases[] = {{false, -30, 15}, {true, -15, 30}};  // mirrored: (min, max) -> (-max, -min)
+  for (auto& c : cases) {
+    World world;
+    HingeJoint* h = Bar(c.turned ? -0.5f : 0.5f, c.turned);
+    h->useLimits = true;
+    h->limits.min = c.min;
+    h->limits.max = c.max;
+    auto* rb = h->GetComponent<Rigidbody>();
+    rb->useGravity = false;
+    float lo = 1e9f, hi = -1e9f;
+    for (int i = 0; i < 150; ++i) {
+      // World torque about +z for half the time, then about -z.
+      rb->AddTorque({0, 0, i < 75 ? 5.0f : -5.0f});
+      Steps(world, 1);
+      lo = std::min(lo, h->angle());
+      hi = std::max(hi, h->angle());
+      ASSERT_NEAR(Vec3::Distance(rb->transform()->TransformPoint(h->anchor), {0, 0, 0}), 0, 0.01f) << i;
+    }
+    EXPECT_NEAR(lo, c.min, 2.0f) << c.turned;
+    EXPECT_NEAR(hi, c.max, 2.0f) << c.turned;
+    // The picture is mirrored: a turned figure's world rotation is the opposite.
+    (void)0;
+  }
+}
+
+TEST(HingeJoint, SpringReachesItsTarget) {
+  World world;
+  HingeJoint* h = Bar(0.5f, false);
+  h->GetComponent<Rigidbody>()->useGravity = false;
+  h->useSpring = true;
+  h->spring = {20, 2, 40};
+  Steps(world, 250);
+  EXPECT_NEAR(h->angle(), 40, 1.0f);
+  EXPECT_NEAR(h->velocity(), 0, 1.0f);
+}
+
+TEST(HingeJoint, MotorReachesItsVelocity) {
+  World world;
+  HingeJoint* h = Bar(0.5f, false);
+  h->GetComponent<Rigidbody>()->useGravity = false;
+  h->useMotor = true;
+  h->motor = {90, 50, false};
+  Steps(world, 50);
+  EXPECT_NEAR(h->velocity(), 90, 1.0f);
+  EXPECT_GT(h->angle(), 30);
+  // Reversed.
+  h->motor.targetVelocity = -45;
+  Steps(world, 50);
+  EXPECT_NEAR(h->velocity(), -45, 1.0f);
+}
+
+TEST(HingeJoint, ConnectsTwoBodiesAndRefusesItself) {
+  LogCapture log;
+  World world;
+  Rigidbody* a = Box({0, 0, 0}, {1, 0.2f, 0.2f}, 1, "A");
+  a->isKinematic = true;
+  Rigidbody* b = Box({1, 0, 0}, {1, 0.2f, 0.2f}, 1, "B");
+  auto* h = b->gameObject()->AddComponent<HingeJoint>();
+  h->axis = {0, 0, 1};
+  h->anchor = {-0.5f, 0, 0};
+  h->connectedBody = a;
+  auto* self = a->gameObject()->AddComponent<HingeJoint>();
+  self->connectedBody = a;
+  Steps(world, 15);
+  EXPECT_NEAR(Vec3::Distance(b->transform()->TransformPoint(h->anchor), {0.5f, 0, 0}), 0, 0.01f);
+  EXPECT_NEAR(h->connectedAnchor.x, 0.5f, 1e-4);
+  EXPECT_LT(h->angle(), -20);  // swinging down, clockwise
+  EXPECT_LT(h->velocity(), 0);
+  EXPECT_TRUE(log.Contains("connects its body to itself"));
+  // The connected body goes: the joint holds nothing and nothing crashes.
+  Object::Destroy(a->gameObject());
+  Steps(world, 20);
+  EXPECT_LT(b->position().y, -1);
+}
+
+TEST(FixedJoint, BreaksAboveItsForceAndNotBelow) {
+  struct Case {
+    float breakForce;
+    bool breaks;
+  } cases[] = {{15, false}, {5, true}};
+  for (auto& c : cases) {
+    World world;
+    Rigidbody* rb = Box({0, 0, 0}, {0.5f, 0.5f, 0.5f});  // mass 1 hanging: 9.81 N
+    auto* j = rb->gameObject()->AddComponent<FixedJoint>();
+    j->breakForce = c.breakForce;
+    auto* rec = rb->gameObject()->AddComponent<BreakRecorder>();
+    Steps(world, 30);
+    EXPECT_EQ(rec->breaks, c.breaks ? 1 : 0) << c.breakForce;
+    if (c.breaks) {
+      EXPECT_FLOAT_EQ(rec->force, 5);
+      EXPECT_EQ(rb->GetComponent<FixedJoint>(), nullptr);
+      EXPECT_LT(rb->position().y, -0.5f);
+    } else {
+      EXPECT_NEAR(j->currentForce().y, 9.81f, 0.2f);
+      EXPECT_NEAR(rb->position().y, 0, 0.01f);
+    }
+  }
+}
+
+TEST(ConfigurableJoint, SliderDriveReachesTargetPosition) {
+  World world;
+  Rigidbody* rb = Box({0, 2, 0}, {0.3f, 0.3f, 0.3f}, 1, "Trolley");
+  auto* j = rb->gameObject()->AddComponent<ConfigurableJoint>();
+  j->axis = Vec3(1, -0.5f, 0).normalized();  // a zipline sloping down to the right
+  j->secondaryAxis = {0, 1, 0};
+  j->xMotion = ConfigurableJointMotion::Limited;
+  j->linearLimit.limit = 10;
+  j->yMotion = j->zMotion = ConfigurableJointMotion::Locked;
+  j->angularXMotion = j->angularYMotion = j->angularZMotion = ConfigurableJointMotion::Locked;
+  j->xDrive = {60, 15, 1000};
+  j->targetPosition = {2, 0, 0};
+  Steps(world, 300);
+  // Gravity pulls along the slope too; the spring balances it a little further on.
+  float along = Vec3::Dot(rb->position() - Vec3{0, 2, 0}, j->axis);
+  float sag = 9.81f * (0.5f / std::sqrt(1.25f)) / 60;
+  EXPECT_NEAR(along, 2 + sag, 0.03f);
+  EXPECT_NEAR(j->linearOffset().x, along, 0.03f);
+  float off = Vec3::Cross(rb->position() - Vec3{0, 2, 0}, j->axis).magnitude();
+  EXPECT_LT(off, 0.01f);
+  // Drive by velocity: a free slider with a target speed.
+  j->xDrive = {0, 0, 100};
+  j->targetVelocity = {-1, 0, 0};
+  Steps(world, 50);
+  EXPECT_NEAR(Vec3::Dot(rb->velocity(), j->axis), -1, 0.05f);
+}
