@@ -1,0 +1,6 @@
+#pragma once
+
+struct StickmanPhysicsLimbInfo {
+  float collisionDamageModificator = 1;
+  float defaultLimbMass = 1;
+};
