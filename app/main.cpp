@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   cli.add_flag("--realtime", opt.realtime, "Pace headless frames to the wall clock");
   cli.add_option("--data-dir", opt.dataDir, "Folder for saves, settings, maps and logs");
   cli.add_option("--server", opt.server, "Master server HOST:PORT");
+  cli.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame to FILE");
   cli.add_flag("--dev", opt.dev, "Development features (map editor menu, cheats in debug builds)");
   try {
     cli.parse(argc, argv);

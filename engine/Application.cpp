@@ -7,6 +7,8 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/Window.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/render/RenderSystem.h"
 
 namespace engine {
 namespace {
@@ -23,6 +25,7 @@ Application::~Application() {
     world_->Quit();
     world_.reset();
   }
+  renderSystem_.reset();
   window_.reset();
   LogCloseFile();
   if (current_ == this) current_ = nullptr;
@@ -51,6 +54,9 @@ bool Application::Boot(std::string* error) {
       return false;
     }
   }
+  renderSystem_ = std::make_unique<RenderSystem>(window_.get(), options_.width, options_.height);
+  world_->AddSystem(renderSystem_.get());
+  if (options_.dev) DebugDraw::SetAvailable(true);
   LogInfo("Data folder: " + Files::DataDir().string());
   if (!world_->LoadSceneNow(options_.scene)) {
     if (error) *error = "scene '" + options_.scene + "' failed to load";
@@ -74,7 +80,6 @@ void Application::PumpEvents() {
 void Application::Frame(float dt) {
   PumpEvents();
   world_->Frame(dt);
-  if (window_) window_->Present(0.11f, 0.12f, 0.15f);
   ++framesRun_;
 }
 
@@ -101,6 +106,13 @@ void Application::Frame() {
 int Application::Run() {
   while (!quitRequested_ && (options_.frames < 0 || framesRun_ < options_.frames)) Frame();
   LogInfo("Stopped after " + std::to_string(framesRun_) + " frames");
+  if (!options_.screenshot.empty() && renderSystem_) {
+    if (auto err = renderSystem_->SaveScreenshot(options_.screenshot)) {
+      LogError("Screenshot failed: " + *err);
+      return 1;
+    }
+    LogInfo("Screenshot written: " + options_.screenshot);
+  }
   return 0;
 }
 

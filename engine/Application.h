@@ -10,6 +10,7 @@
 namespace engine {
 
 class Window;
+class RenderSystem;
 
 struct AppOptions {
   bool headless = false;
@@ -20,6 +21,7 @@ struct AppOptions {
   std::string server;        // master server "host:port"; empty: the configured one
   bool dev = false;          // development environment features
   int width = 540, height = 960;
+  std::string screenshot;    // PNG of the last frame written here at the end of the run
 };
 
 class Application {
@@ -33,6 +35,7 @@ class Application {
   const AppOptions& options() const { return options_; }
   World& world() { return *world_; }
   Window* window() { return window_.get(); }
+  RenderSystem* renderSystem() { return renderSystem_.get(); }
 
   // Prepares the data folder, log file and window, then loads the first
   // scene. False with a reason when something can't start.
@@ -56,6 +59,7 @@ class Application {
   AppOptions options_;
   std::unique_ptr<World> world_;
   std::unique_ptr<Window> window_;
+  std::unique_ptr<RenderSystem> renderSystem_;
   bool quitRequested_ = false;
   int64_t framesRun_ = 0;
   double lastFrameTime_ = -1;

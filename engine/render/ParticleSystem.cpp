@@ -1,0 +1,187 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+
+#include "engine/Registry.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+
+namespace engine {
+
+float ParticleSystem::Random01() {
+  // xorshift: cheap, and per system so bursts don't disturb the game's random numbers
+  rng_ ^= rng_ << 13;
+  rng_ ^= rng_ >> 17;
+  rng_ ^= rng_ << 5;
+  return static_cast<float>(rng_ >> 8) / 16777216.0f;
+}
+
+void ParticleSystem::Awake() {
+  maxParticles = std::clamp(maxParticles, 0, 100000);
+  particles_.reserve(static_cast<size_t>(maxParticles));
+  rng_ ^= static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this) >> 4);
+  if (rng_ == 0) rng_ = 1;
+}
+
+void ParticleSystem::OnEnable() {
+  Renderer::OnEnable();
+  if (playOnAwake) Play();
+}
+
+void ParticleSystem::Play() {
+  if (playing_) return;
+  playing_ = true;
+  time_ = 0;
+  emitDebt_ = 0;
+  nextBurst_ = 0;
+  std::stable_sort(bursts.begin(), bursts.end(),
+                   [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
+}
+
+void ParticleSystem::Stop(bool clear) {
+  playing_ = false;
+  if (clear) particles_.clear();
+}
+
+void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+
+void ParticleSystem::Spawn(const Mat4& toWorld, const Quat& rot) {
+  if (static_cast<int>(particles_.size()) >= maxParticles) return;
+  auto vary = [&](float v) { return randomness > 0 ? v * (1 + randomness * (Random01() * 2 - 1)) : v; };
+  Particle p;
+  float ang = (Random01() * 2 - 1) * shapeAngle * kDeg2Rad;
+  Vec3 dir{-std::sin(ang), std::cos(ang), 0};
+  Vec3 offset = shapeRadius > 0 ? Vec3{(Random01() * 2 - 1) * shapeRadius, 0, 0} : Vec3{};
+  float speed = vary(startSpeed);
+  if (simulationSpace == ParticleSystemSimulationSpace::World) {
+    p.position = toWorld.MultiplyPoint(offset);
+    p.velocity = (rot * dir) * speed;
+  } else {
+    p.position = offset;
+    p.velocity = dir * speed;
+  }
+  p.lifetime = std::max(0.001f, vary(startLifetime));
+  p.size = vary(startSize);
+  p.rotation = randomRotation ? Random01() * 360 : 0;
+  p.color = startColor;
+  particles_.push_back(p);
+}
+
+void ParticleSystem::Emit(int count) {
+  if (count <= 0) return;
+  if (particles_.capacity() < static_cast<size_t>(maxParticles)) particles_.reserve(static_cast<size_t>(maxParticles));
+  const Mat4& m = transform()->localToWorldMatrix();
+  Quat rot = transform()->rotation();
+  for (int i = 0; i < count; ++i) Spawn(m, rot);
+}
+
+void ParticleSystem::Simulate(float dt) {
+  if (!(dt > 0)) return;
+  // Age and move; dead ones are swapped out.
+  Vec3 g{0, -9.81f * gravityModifier * dt, 0};
+  if (simulationSpace == ParticleSystemSimulationSpace::Local)
+    g = transform()->rotation().inverse() * g;
+  for (size_t i = 0; i < particles_.size();) {
+    Particle& p = particles_[i];
+    p.age += dt;
+    if (p.age >= p.lifetime) {
+      p = particles_.back();
+      particles_.pop_back();
+      continue;
+    }
+    p.velocity += g;
+    p.position += p.velocity * dt;
+    ++i;
+  }
+  if (!playing_) return;
+  float before = time_;
+  time_ += dt;
+  if (emissionEnabled) {
+    while (nextBurst_ < bursts.size() && bursts[nextBurst_].time <= time_) {
+      if (bursts[nextBurst_].time >= before || before == 0) Emit(bursts[nextBurst_].count);
+      ++nextBurst_;
+    }
+    emitDebt_ += rateOverTime * dt;
+    int n = static_cast<int>(emitDebt_);
+    if (n > 0) {
+      emitDebt_ -= static_cast<float>(n);
+      Emit(n);
+    }
+  }
+  if (time_ >= duration) {
+    if (loop && duration > 0) {
+      time_ = std::fmod(time_, duration);
+      nextBurst_ = 0;
+      while (nextBurst_ < bursts.size() && bursts[nextBurst_].time < time_) ++nextBurst_;
+    } else {
+      playing_ = false;
+    }
+  }
+}
+
+Bounds ParticleSystem::bounds() const {
+  const Mat4& m = transform()->localToWorldMatrix();
+  bool world = simulationSpace == ParticleSystemSimulationSpace::World;
+  Bounds b{transform()->position(), {}};
+  for (auto& p : particles_) Encapsulate(b, world ? p.position : m.MultiplyPoint(p.position));
+  return b;
+}
+
+void ParticleSystem::Emit(DrawList& list, const RenderView& view) {
+  if (particles_.empty() || !isVisible) return;
+  Mat4 m = simulationSpace == ParticleSystemSimulationSpace::World
+               ? view.worldToScreen
+               : view.worldToScreen * transform()->localToWorldMatrix();
+  Texture* tex = sprite ? sprite->texture : MaterialTexture();
+  float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+  if (sprite && tex) {
+    u0 = sprite->rect.x / tex->width();
+    u1 = sprite->rect.xMax() / tex->width();
+    v0 = sprite->rect.y / tex->height();
+    v1 = sprite->rect.yMax() / tex->height();
+  }
+  list.Begin(Proto(tex, m.MultiplyPoint(Vec3::zero()).z));
+  Color tint = TintColor();
+  float scale = transform()->lossyScale().x;
+  for (auto& p : particles_) {
+    float t = p.age / p.lifetime;
+    Color c = p.color * tint;
+    if (useColorOverLifetime) c = c * colorOverLifetime.Evaluate(t);
+    if (c.a <= 0) continue;
+    float size = p.size * scale * (useSizeOverLifetime ? sizeOverLifetime.Evaluate(t) : 1.0f);
+    float h = size * 0.5f * view.pixelsPerUnit;
+    if (h <= 0) continue;
+    Vec3 s = m.MultiplyPoint(p.position);
+    if (p.rotation != 0) {
+      float a = p.rotation * kDeg2Rad, cs = std::cos(a) * h, sn = std::sin(a) * h;
+      list.AddQuad(MakeVertex({s.x - cs + sn, s.y + sn + cs, 0}, u0, v1, c),
+                   MakeVertex({s.x + cs + sn, s.y - sn + cs, 0}, u1, v1, c),
+                   MakeVertex({s.x + cs - sn, s.y - sn - cs, 0}, u1, v0, c),
+                   MakeVertex({s.x - cs - sn, s.y + sn - cs, 0}, u0, v0, c));
+    } else {
+      list.AddQuad(MakeVertex({s.x - h, s.y + h, 0}, u0, v1, c), MakeVertex({s.x + h, s.y + h, 0}, u1, v1, c),
+                   MakeVertex({s.x + h, s.y - h, 0}, u1, v0, c), MakeVertex({s.x - h, s.y - h, 0}, u0, v0, c));
+    }
+  }
+  list.EndIfEmpty();
+}
+
+void ParticleSystem::Describe(Fields<ParticleSystem> f) {
+  Renderer::Describe(f);
+  f("duration", &ParticleSystem::duration)("loop", &ParticleSystem::loop)("playOnAwake", &ParticleSystem::playOnAwake)(
+      "startLifetime", &ParticleSystem::startLifetime)("startSpeed", &ParticleSystem::startSpeed)(
+      "startSize", &ParticleSystem::startSize)("startColor", &ParticleSystem::startColor)(
+      "randomness", &ParticleSystem::randomness)("randomRotation", &ParticleSystem::randomRotation)(
+      "gravityModifier", &ParticleSystem::gravityModifier)("maxParticles", &ParticleSystem::maxParticles)(
+      "simulationSpace", &ParticleSystem::simulationSpace)("emissionEnabled", &ParticleSystem::emissionEnabled)(
+      "rateOverTime", &ParticleSystem::rateOverTime)("bursts", &ParticleSystem::bursts)(
+      "shapeAngle", &ParticleSystem::shapeAngle)("shapeRadius", &ParticleSystem::shapeRadius)(
+      "useColorOverLifetime", &ParticleSystem::useColorOverLifetime)(
+      "colorOverLifetime", &ParticleSystem::colorOverLifetime)(
+      "useSizeOverLifetime", &ParticleSystem::useSizeOverLifetime)(
+      "sizeOverLifetime", &ParticleSystem::sizeOverLifetime)("sprite", &ParticleSystem::sprite);
+}
+
+TUMBLER_COMPONENT(ParticleSystem);
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#include "engine/render/RenderSystem.h"
+
+#include "engine/Object.h"
+#include "engine/Time.h"
+#include "engine/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+
+namespace engine {
+
+RenderSystem::RenderSystem(Window* window, int headlessWidth, int headlessHeight)
+    : window_(window), headlessW_(headlessWidth > 0 ? headlessWidth : 540),
+      headlessH_(headlessHeight > 0 ? headlessHeight : 960) {
+  current_ = this;
+  Screen::SetSize(pictureWidth(), pictureHeight());
+}
+
+RenderSystem::~RenderSystem() {
+  if (current_ == this) current_ = nullptr;
+}
+
+int RenderSystem::pictureWidth() const { return window_ ? window_->drawableWidth() : headlessW_; }
+int RenderSystem::pictureHeight() const { return window_ ? window_->drawableHeight() : headlessH_; }
+
+void RenderSystem::BuildFrame(const Camera* camera, const RenderView& view, DrawList& list) {
+  list.Clear();
+  if (camera) {
+    for (Renderer* r : Renderer::All()) {
+      if (!r->enabled() || !r->gameObject()->activeInHierarchy()) continue;
+      r->Emit(list, view);
+    }
+    DebugDraw::Emit(list, view, Time::unscaledTimeAsDouble());
+  }
+  list.Sort();
+}
+
+void RenderSystem::Render() {
+  Screen::SetSize(pictureWidth(), pictureHeight());
+  if (!window_) return;  // headless: pictures only on request
+  Camera* cam = Camera::main();
+  int w = pictureWidth(), h = pictureHeight();
+  if (cam) BuildFrame(cam, cam->ViewFor(w, h), list_);
+  else list_.Clear();
+  window_->DrawFrame(list_, cam ? cam->backgroundColor : Color::black());
+  ++framesDrawn_;
+}
+
+void RenderSystem::RenderToSurface(Surface& out, int width, int height) {
+  Screen::SetSize(width, height);
+  Camera* cam = Camera::main();
+  out.Resize(width, height);
+  out.Fill(cam ? cam->backgroundColor : Color::black());
+  if (cam) {
+    BuildFrame(cam, cam->ViewFor(width, height), list_);
+    SoftwareRasterizer::Draw(list_, out);
+  }
+  Screen::SetSize(pictureWidth(), pictureHeight());
+  ++framesDrawn_;
+}
+
+std::optional<std::string> RenderSystem::SaveScreenshot(const std::string& path) {
+  Surface s;
+  RenderToSurface(s);
+  return s.SavePNG(path);
+}
+
+}  // namespace engine

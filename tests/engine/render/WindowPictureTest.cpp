@@ -1,0 +1,99 @@
+// The same scene drawn through a real window (under a private X server) and
+// through the software rasteriser must look the same.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "RenderTestUtil.h"
+#include "engine/Window.h"
+
+using namespace engine;
+using namespace render_test;
+
+namespace {
+// Starts Xvfb on a free display; it writes the display number once it is ready.
+struct XServer {
+  pid_t pid = -1;
+  std::string display;
+  bool Start() {
+    if (access("/usr/bin/Xvfb", X_OK) != 0) return false;
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      std::string fd = std::to_string(fds[1]);
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char buf[32] = {0};
+    ssize_t n = read(fds[0], buf, sizeof(buf) - 1);  // blocks until ready, or EOF if it died
+    close(fds[0]);
+    if (n <= 0) return false;
+    display = ":" + std::string(buf, static_cast<size_t>(n));
+    while (!display.empty() && (display.back() == '\n' || display.back() == ' ')) display.pop_back();
+    return true;
+  }
+  ~XServer() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+}  // namespace
+
+TEST(WindowPicture, MatchesSoftwarePicture) {
+  XServer x;
+  const char* had = std::getenv("DISPLAY");
+  std::string oldDisplay = had ? had : "";
+  if (!x.Start()) GTEST_SKIP() << "no Xvfb here";
+  setenv("DISPLAY", x.display.c_str(), 1);
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  {
+    Window win;
+    std::string err;
+    if (!win.Open("picture test", 200, 100, &err)) {
+      if (oldDisplay.empty()) unsetenv("DISPLAY");
+      else setenv("DISPLAY", oldDisplay.c_str(), 1);
+      GTEST_SKIP() << "no window: " << err;
+    }
+    PictureScene sc(win.drawableWidth(), win.drawableHeight());
+    sc.AddSprite(SquareSprite("wr", Rgb(255, 0, 0), Rgb(0, 255, 0)), {2, 1, 0});
+    auto* b = sc.AddSprite(SquareSprite("wy", Rgb(255, 255, 0), Rgb(255, 255, 0)), {-3, -2, 0});
+    b->transform()->set_eulerAngles({0, 0, 30});
+    b->sortingOrder = 3;
+    auto* c = sc.AddSprite(SquareSprite("ww", Rgb(255, 255, 255), Rgb(255, 255, 255)), {-5, 2, 0});
+    c->color = {1, 1, 1, 0.5f};
+
+    Surface soft = sc.Picture();
+    RenderView view = sc.cam->ViewFor(soft.width(), soft.height());
+    DrawList list;
+    RenderSystem::BuildFrame(sc.cam, view, list);
+    Surface shown;
+    win.DrawFrame(list, sc.cam->backgroundColor, &shown);
+    ASSERT_EQ(shown.width(), soft.width());
+    ASSERT_EQ(shown.height(), soft.height());
+    EXPECT_EQ(shown.At(3, 3), Rgb(0, 0, 255));
+    EXPECT_TRUE(Near(shown.At(117, 40), Rgb(255, 0, 0)));
+    EXPECT_TRUE(Near(shown.At(122, 40), Rgb(0, 255, 0)));
+    EXPECT_TRUE(Near(shown.At(50, 30), Rgb(128, 128, 255), 4));
+    // Edges may differ by a pixel between the two; count clear differences.
+    int differing = 0;
+    for (int y = 0; y < soft.height(); ++y)
+      for (int xx = 0; xx < soft.width(); ++xx)
+        if (!Near(soft.At(xx, y), shown.At(xx, y), 8)) ++differing;
+    EXPECT_LT(differing, soft.width() * soft.height() / 100) << "more than 1% of the pixels differ";
+  }
+  if (oldDisplay.empty()) unsetenv("DISPLAY");
+  else setenv("DISPLAY", oldDisplay.c_str(), 1);
+}
