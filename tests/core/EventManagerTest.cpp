@@ -139,6 +139,21 @@ TEST_F(EventManagerTest, DestroyedTargetsAreNeverCalledAndAreDropped) {
   EXPECT_FALSE(bus->HasChain(typeid(BaseEvent)));
 }
 
+TEST_F(EventManagerTest, ListenersOfAnUnloadedSceneAreDropped) {
+  ASSERT_TRUE(world.LoadSceneNow("build"));
+  auto* inScene = Make("scene");
+  auto* kept = Make("kept");
+  engine::Object::DontDestroyOnLoad(kept->gameObject());
+  bus = EventManager::instance();  // the auto-created bus survives scene loads
+  bus->AddListener(D<BaseEvent>(inScene, &Listener::OnBase));
+  bus->AddListener(D<BaseEvent>(kept, &Listener::OnBase));
+  ASSERT_TRUE(world.LoadSceneNow("build"));
+  ASSERT_EQ(EventManager::instance(), bus);
+  bus->TriggerEvent(BaseEvent());
+  EXPECT_EQ(log, (std::vector<std::string>{"kept:base"}));
+  EXPECT_EQ(bus->ChainLength(typeid(BaseEvent)), 1u);
+}
+
 TEST_F(EventManagerTest, QueueDrainsPerFrameWithinItsBudget) {
   auto* a = Make("a");
   {
