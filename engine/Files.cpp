@@ -139,6 +139,11 @@ fs::path KeepAside(const fs::path& path) {
   fs::path aside = path;
   aside += ".bad-" + std::to_string(now);
   std::error_code ec;
+  // Never overwrite an earlier copy kept aside in the same second.
+  for (int n = 1; fs::exists(aside, ec) && n < 1000; ++n) {
+    aside = path;
+    aside += ".bad-" + std::to_string(now) + "-" + std::to_string(n);
+  }
   fs::rename(path, aside, ec);
   if (ec) {
     LogError(fmt::format("Can't move {} aside: {}", path.string(), ec.message()));
