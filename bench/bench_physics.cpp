@@ -44,6 +44,7 @@ struct BareScene {
     btRigidBody::btRigidBodyConstructionInfo gi(0, nullptr, ground.get());
     auto g = std::make_unique<btRigidBody>(gi);
     g->setWorldTransform(btTransform(btQuaternion::getIdentity(), {0, -0.5f, 0}));
+    g->setFriction(0.6f);  // our default material
     world.addRigidBody(g.get());
     shapes.push_back(std::move(ground));
     bodies.push_back(std::move(g));
@@ -70,7 +71,9 @@ struct BareScene {
       body->setAngularFactor({0, 0, 1});
       body->setDamping(0, 1 - std::pow(1 / (1 + 0.05f * 0.02f), 1 / 0.02f));
       body->setSleepingThresholds(0.1f, 0.15f);
-      world.addRigidBody(body.get());
+      body->setFriction(0.6f);
+      // Limbs skip each other, as the layer matrix makes them do in our scene.
+      world.addRigidBody(body.get(), 0x40, btBroadphaseProxy::AllFilter & ~0x40);
       made[i] = body.get();
       if (l.parent >= 0) {
         btRigidBody* parent = made[l.parent];
@@ -116,7 +119,7 @@ BENCHMARK(BM_TenRagdolls<BareScene>)->Name("BM_TenRagdolls/BareBullet")->Unit(be
 // Both in one loop, interleaved, so the ratio sees the same machine state.
 void BM_TenRagdollsRatio(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
-  double ours = 0, bare = 0;
+  double ours = 0, bare = 0, awakeOurs = 0, awakeBare = 0, manifoldsOurs = 0, manifoldsBare = 0;
   for (auto _ : state) {
     OurScene a;
     BareScene b;
@@ -126,12 +129,25 @@ void BM_TenRagdollsRatio(benchmark::State& state) {
     for (int i = 0; i < kStepsPerScene; ++i) b.Step();
     auto t2 = Clock::now();
     ours += std::chrono::duration<double, std::micro>(t1 - t0).count();
+    for (auto* rb : engine::PhysicsWorld::Get().bodies()) awakeOurs += rb->IsSleeping() ? 0 : 1;
+    for (auto& rb : b.bodies) awakeBare += rb->isActive() ? 1 : 0;
+    for (int k = 0; k < b.world.getDispatcher()->getNumManifolds(); ++k)
+      manifoldsBare += b.world.getDispatcher()->getManifoldByIndexInternal(k)->getNumContacts();
+    manifoldsOurs += 0;
+    {
+      auto* d = engine::PhysicsWorld::Get().bt()->getDispatcher();
+      for (int k = 0; k < d->getNumManifolds(); ++k) manifoldsOurs += d->getManifoldByIndexInternal(k)->getNumContacts();
+    }
     bare += std::chrono::duration<double, std::micro>(t2 - t1).count();
   }
   double n = static_cast<double>(state.iterations()) * kStepsPerScene;
   state.counters["ours_us_per_step"] = ours / n;
   state.counters["bare_us_per_step"] = bare / n;
   state.counters["ratio"] = ours / bare;
+  state.counters["awake_ours"] = awakeOurs / static_cast<double>(state.iterations());
+  state.counters["awake_bare"] = awakeBare / static_cast<double>(state.iterations());
+  state.counters["points_ours"] = manifoldsOurs / static_cast<double>(state.iterations());
+  state.counters["points_bare"] = manifoldsBare / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_TenRagdollsRatio)->Unit(benchmark::kMillisecond)->Iterations(8);
 

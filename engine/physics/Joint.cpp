@@ -93,8 +93,10 @@ void Joint::Build() {
   Rigidbody* own = body();
   Rigidbody* other = connectedBody.get();
   bool connectedGone = connectedBody.unsafe_ptr() != nullptr && !other;
-  std::vector<float> key{anchor.x, anchor.y, anchor.z, axis.x, axis.y, axis.z,
-                         autoConfigureConnectedAnchor ? 1.0f : 0.0f, enableCollision ? 1.0f : 0.0f};
+  // Checked every step, so the scratch key is reused rather than allocated.
+  thread_local std::vector<float> key;
+  key.assign({anchor.x, anchor.y, anchor.z, axis.x, axis.y, axis.z, autoConfigureConnectedAnchor ? 1.0f : 0.0f,
+              enableCollision ? 1.0f : 0.0f});
   if (!autoConfigureConnectedAnchor) key.insert(key.end(), {connectedAnchor.x, connectedAnchor.y, connectedAnchor.z});
   if (auto* cj = dynamic_cast<ConfigurableJoint*>(this))
     key.insert(key.end(), {cj->secondaryAxis.x, cj->secondaryAxis.y, cj->secondaryAxis.z});
@@ -148,9 +150,9 @@ void Joint::Build() {
   if (other) rbA->activate(true);
 }
 
-void Joint::WakeIfChanged(std::vector<float> settings) {
+void Joint::WakeIfChanged(const std::vector<float>& settings) {
   if (!built_ || settings == built_->applied) return;
-  built_->applied = std::move(settings);
+  built_->applied = settings;
   if (built_->a) built_->a->activate(true);
   if (built_->b) built_->b->activate(true);
 }
@@ -185,9 +187,11 @@ void HingeJoint::Describe(engine::Fields<HingeJoint> f) {
 void HingeJoint::Apply() {
   auto* c = constraint();
   if (!c) return;
-  WakeIfChanged({useLimits ? 1.f : 0.f, limits.min, limits.max, limits.bounciness, useSpring ? 1.f : 0.f, spring.spring,
-                 spring.damper, spring.targetPosition, useMotor ? 1.f : 0.f, motor.targetVelocity, motor.force,
-                 motor.freeSpin ? 1.f : 0.f});
+  thread_local std::vector<float> s;
+  s.assign({useLimits ? 1.f : 0.f, limits.min, limits.max, limits.bounciness, useSpring ? 1.f : 0.f, spring.spring,
+            spring.damper, spring.targetPosition, useMotor ? 1.f : 0.f, motor.targetVelocity, motor.force,
+            motor.freeSpin ? 1.f : 0.f});
+  WakeIfChanged(s);
   if (useLimits) {
     float lo = std::min(limits.min, limits.max), hi = std::max(limits.min, limits.max);
     c->setLimit(kAngZ, Rad(-hi), Rad(-lo));
@@ -253,15 +257,16 @@ void ConfigurableJoint::Apply() {
   auto* c = constraint();
   if (!c) return;
   {
-    std::vector<float> s{static_cast<float>(xMotion), static_cast<float>(yMotion), static_cast<float>(zMotion),
-                         static_cast<float>(angularXMotion), static_cast<float>(angularYMotion),
-                         static_cast<float>(angularZMotion), linearLimit.limit, lowAngularXLimit.limit,
-                         highAngularXLimit.limit, angularYLimit.limit, angularZLimit.limit, targetRotation.x,
-                         targetRotation.y, targetRotation.z, targetRotation.w};
+    thread_local std::vector<float> s;
+    s.assign({static_cast<float>(xMotion), static_cast<float>(yMotion), static_cast<float>(zMotion),
+              static_cast<float>(angularXMotion), static_cast<float>(angularYMotion),
+              static_cast<float>(angularZMotion), linearLimit.limit, lowAngularXLimit.limit, highAngularXLimit.limit,
+              angularYLimit.limit, angularZLimit.limit, targetRotation.x, targetRotation.y, targetRotation.z,
+              targetRotation.w});
     for (const JointDrive* d : {&xDrive, &yDrive, &zDrive, &angularXDrive, &angularYZDrive})
       s.insert(s.end(), {d->positionSpring, d->positionDamper, d->maximumForce});
     for (int i = 0; i < 3; ++i) s.insert(s.end(), {targetPosition[i], targetVelocity[i], targetAngularVelocity[i]});
-    WakeIfChanged(std::move(s));
+    WakeIfChanged(s);
   }
   float l = std::fabs(linearLimit.limit);
   SetAxisMotion(c, 0, xMotion, -l, l);

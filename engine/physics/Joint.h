@@ -51,7 +51,7 @@ class Joint : public Component {
   virtual void Apply() = 0;
   btGeneric6DofSpring2Constraint* constraint() const;
   // Wakes both bodies when the drive settings differ from the last ones.
-  void WakeIfChanged(std::vector<float> settings);
+  void WakeIfChanged(const std::vector<float>& settings);
   Rigidbody* body() const;
 
   static void Describe(engine::Fields<Joint> f);

@@ -112,7 +112,7 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
 std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, int mask,
                                QueryTriggerInteraction q) {
   auto& w = PhysicsWorld::Get();
-  w.Sync();
+  w.SyncForQuery();
   btCollisionObject probe;
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(pose);
@@ -136,7 +136,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& dire
                                             int layerMask, QueryTriggerInteraction q) {
   if (!ValidRay(origin, direction, maxDistance)) return {};
   auto& w = PhysicsWorld::Get();
-  w.Sync();
+  w.SyncForQuery();
   AllRays cb;
   cb.mask = layerMask;
   cb.q = q;
@@ -174,7 +174,7 @@ bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction
                          float maxDistance, int layerMask, QueryTriggerInteraction q) {
   if (!ValidRay(origin, direction, maxDistance) || !(radius > 0)) return false;
   auto& w = PhysicsWorld::Get();
-  w.Sync();
+  w.SyncForQuery();
   struct Cb : btCollisionWorld::ConvexResultCallback {
     int mask;
     QueryTriggerInteraction q;

@@ -38,6 +38,11 @@ class PhysicsWorld : public System {
 
   // Pushes pending component changes into the simulation; queries call it.
   void Sync();
+  // For queries: applies added or removed components only; field and
+  // transform changes reach the queries at the next step or SyncTransforms.
+  void SyncForQuery() {
+    if (topologyDirty_) Sync();
+  }
 
   Vec3 gravity() const { return gravity_; }
   void set_gravity(const Vec3& g);
