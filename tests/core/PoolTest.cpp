@@ -180,13 +180,14 @@ TEST_F(ScenePoolTest, ThirtyOneGroupsRefuseAnyFurtherPush) {
   EXPECT_EQ(pools->poolManager->InstanceCount(), 31);
   EXPECT_FALSE(pools->CanPush());
   engine::LogCapture cap;
-  sparks[31]->Push();  // a 32nd group
-  auto* again = Template<Spark>("g0");
+  engine::Ref<Spark> extra = sparks[31];
+  engine::Ref<Spark> again = Template<Spark>("g0");
+  extra->Push();  // a 32nd group
   again->Push();  // an existing group
   EXPECT_EQ(cap.Count("Failed push!"), 2);
   world.Frame(0.016f);
-  EXPECT_TRUE(sparks[31]->destroyed());
-  EXPECT_TRUE(again->destroyed());
+  EXPECT_TRUE(extra.destroyed());
+  EXPECT_TRUE(again.destroyed());
   EXPECT_EQ(pools->poolManager->objects["g0"].size(), 1u);
 }
 
