@@ -142,7 +142,8 @@ void BareEchoRoundTrip(benchmark::State& state, const M& request) {
   ENetAddress address{};
   enet_address_set_host_ip(&address, "127.0.0.1");
   address.port = 0;
-  ENetHost* server = enet_host_create(&address, 8, 0, 0, 0);
+  // Same peer table size as the master server: ENet walks it on every service.
+  ENetHost* server = enet_host_create(&address, MasterServerOptions{}.maxClients, 0, 0, 0);
   ENetHost* client = enet_host_create(nullptr, 1, 0, 0, 0);
   address.port = server->address.port;
   ENetPeer* peer = enet_host_connect(client, &address, 0, 0);

@@ -167,10 +167,7 @@ void MasterServer::OnJoinInfo(uint32_t peer, const CM_JoinInfo& msg) {
     return;
   }
   transport_.Send(peer, SM_JoinResponse{SM_JoinResponse::Enum::Success});
-  if (session->joined) {
-    transport_.Send(peer, SM_ServerInfo{OnlineCount()});
-    return;
-  }
+  if (session->joined) return;  // it knows the count already
   session->joined = true;
   Log::Info(fmt::format("Client {0} joined with version {1}", peer, msg.clientVersion));
   const int before = lastOnline_;

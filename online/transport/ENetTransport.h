@@ -61,8 +61,7 @@ class ENetTransport : public ENetTransportCore {
   void Broadcast(const M& message, Filter&& filter) {
     sendBuffer_.clear();
     MessageProtocol::WriteFrame(message, sendBuffer_);
-    for (const NetPeer& peer : ConnectedPeers())
-      if (filter(peer.id)) SendBytes(peer.id, sendBuffer_);
+    SendToEach(sendBuffer_, std::forward<Filter>(filter));
   }
 
   const MessageProtocol* protocol = nullptr;

@@ -253,6 +253,21 @@ bool ENetTransportCore::SendBytes(uint32_t peerId, std::span<const uint8_t> fram
   return true;
 }
 
+void ENetTransportCore::SendToEach(std::span<const uint8_t> frame, const std::function<bool(uint32_t)>& filter,
+                                   PacketSend sendArg) {
+  ENetPacket* packet = nullptr;
+  for (const auto& [id, slot] : peers_) {
+    if (filter && !filter(id)) continue;
+    if (!packet) {
+      packet = enet_packet_create(frame.data(), frame.size(), sendArg == PacketSend::None ? 0 : ENET_PACKET_FLAG_RELIABLE);
+      if (!packet) return;
+    }
+    enet_peer_send(slot.native, 0, packet);
+  }
+  // Nobody took it (no peer accepted, or every send failed).
+  if (packet && packet->referenceCount == 0) enet_packet_destroy(packet);
+}
+
 void ENetTransportCore::DisconnectPeer(uint32_t peerId, uint32_t data, bool afterQueuedSends) {
   const auto it = peers_.find(peerId);
   if (it == peers_.end()) return;

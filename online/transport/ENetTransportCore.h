@@ -49,6 +49,10 @@ class ENetTransportCore {
   // Sends a ready frame to a connected peer; false (nothing sent) when the
   // peer is not connected.
   bool SendBytes(uint32_t peerId, std::span<const uint8_t> frame, PacketSend sendArg = PacketSend::Reliable);
+  // Sends one frame to every connected peer that filter(peerId) accepts,
+  // sharing a single ENet packet between them.
+  void SendToEach(std::span<const uint8_t> frame, const std::function<bool(uint32_t peerId)>& filter,
+                  PacketSend sendArg = PacketSend::Reliable);
   // Closes a peer's connection with data as the reason. afterQueuedSends lets
   // what was already sent to it arrive first.
   void DisconnectPeer(uint32_t peerId, uint32_t data, bool afterQueuedSends);
