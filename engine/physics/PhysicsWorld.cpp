@@ -11,6 +11,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
+#include "engine/physics/PhysicsDebugView.h"
 #include "engine/physics/PhysicsInternal.h"
 
 namespace engine {
@@ -568,6 +569,8 @@ void PhysicsWorld::AfterUpdate() {
     if (b->built_ && b->interpolation == RigidbodyInterpolation::Interpolate)
       b->built_->writtenVersion = b->transform()->version();
 }
+
+void PhysicsWorld::Render() { PhysicsDebugView::Draw(*this); }
 
 uint64_t PhysicsWorld::PairKey(const Collider* a, const Collider* b) const {
   uint64_t x = std::min(a->colliderId(), b->colliderId()), y = std::max(a->colliderId(), b->colliderId());

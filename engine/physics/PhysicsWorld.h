@@ -35,6 +35,7 @@ class PhysicsWorld : public System {
   int order() const override { return -100; }
   void FixedStep(float dt) override;
   void AfterUpdate() override;
+  void Render() override;
 
   // Pushes pending component changes into the simulation; queries call it.
   void Sync();

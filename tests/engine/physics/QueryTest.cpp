@@ -103,3 +103,24 @@ TEST(Queries, SphereCastAndOverlapsInCreationOrder) {
   EXPECT_NEAR(b.min().x, 29.5f, 0.05f);
   EXPECT_NEAR(b.max().y, 0.5f, 0.05f);
 }
+
+#include "engine/physics/PhysicsDebugView.h"
+#include "engine/render/DebugDraw.h"
+
+TEST(PhysicsDebugView, DrawsShapesJointsAndContactsOnlyWhenOn) {
+  World world;
+  Ground();
+  Rigidbody* ball = Ball({0, 0.5f, 0});
+  auto* h = ball->gameObject()->AddComponent<HingeJoint>();
+  h->axis = {0, 0, 1};
+  Steps(world, 3);
+  EXPECT_EQ(PhysicsDebugView::lastLineCount(), 0);
+  PhysicsDebugView::enabled = true;
+  DebugDraw::SetEnabled(true);
+  Steps(world, 1);
+  EXPECT_GT(PhysicsDebugView::lastLineCount(), 10);
+  EXPECT_GT(DebugDraw::shapeCount(), 10u);
+  PhysicsDebugView::enabled = false;
+  DebugDraw::SetEnabled(false);
+  DebugDraw::Clear();
+}
