@@ -1,11 +1,22 @@
 #pragma once
-// Placeholder until its own work lands: the start-up chain and the frame
-// loop already call it in their fixed places.
+// Publishes the global picture inputs: noise and snow textures, and the snow
+// switch of the new-year theme.
 #include "core/IGameSystem.h"
 #include "engine/Component.h"
+#include "engine/render/Sprite.h"  // texture fields
 
 class MGraphics : public engine::Component, public IGameSystem {
  public:
-  void Init() override {}
+  static inline MGraphics* inst = nullptr;
+  engine::Texture* noiseTexture = nullptr;
+  engine::Texture* snowTexture = nullptr;
+
+  void Init() override;
+  void EnableNewYear(bool enable);
   void Tick() override {}
+  void OnDestroy() override {
+    if (inst == this) inst = nullptr;
+  }
+
+  static void Describe(engine::Fields<MGraphics> f);
 };
