@@ -13,6 +13,7 @@
 #include "engine/World.h"
 #include "engine/physics/PhysicsDebugView.h"
 #include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/WheelCollider.h"
 
 namespace engine {
 namespace {
@@ -313,6 +314,12 @@ void PhysicsWorld::Remove(Joint* j) {
   joints_.erase(std::remove(joints_.begin(), joints_.end(), j), joints_.end());
 }
 
+void PhysicsWorld::Add(WheelCollider* w) {
+  if (std::find(wheels_.begin(), wheels_.end(), w) == wheels_.end()) wheels_.push_back(w);
+}
+
+void PhysicsWorld::Remove(WheelCollider* w) { wheels_.erase(std::remove(wheels_.begin(), wheels_.end(), w), wheels_.end()); }
+
 // ---------------- sync ----------------
 void PhysicsWorld::RebuildTopology() {
   topologyDirty_ = false;
@@ -507,6 +514,7 @@ void PhysicsWorld::FixedStep(float dt) {
     if (w.length2() > maxW * maxW && w.length2() > 0) bb->body->setAngularVelocity(w * (maxW / w.length()));
   }
   for (auto* j : joints_) j->Apply();
+  for (auto* w : wheels_) w->Simulate(dt);
   // Triggers riding on bodies follow them.
   for (auto* b : bodies_) {
     auto* bb = b->built_.get();

@@ -21,6 +21,7 @@ namespace engine {
 class Collider;
 class Rigidbody;
 class Joint;
+class WheelCollider;
 
 class PhysicsWorld : public System {
  public:
@@ -66,6 +67,8 @@ class PhysicsWorld : public System {
   void Remove(Rigidbody* b);
   void Add(Joint* j);
   void Remove(Joint* j);
+  void Add(WheelCollider* w);
+  void Remove(WheelCollider* w);
   void MarkTopologyDirty() { topologyDirty_ = true; }
   btDiscreteDynamicsWorld* bt() { return world_.get(); }
   float lastStep() const { return lastDt_; }
@@ -93,6 +96,7 @@ class PhysicsWorld : public System {
   std::vector<Rigidbody*> bodies_;
   std::vector<Joint*> joints_;
   std::vector<Rigidbody*> rebuildBodies_;
+  std::vector<WheelCollider*> wheels_;
   Vec3 gravity_{0, -9.81f, 0};
   uint32_t layerMask_[32];
   std::set<std::pair<uint32_t, uint32_t>> ignoredPairs_;
