@@ -1,0 +1,68 @@
+#pragma once
+// The game's one sound service: every clip of "Sounds" by name, throttled
+// one-shots through pooled players, loops, music, the preset sounds,
+// vibration presets and the action moment.
+#include <functional>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/SinglentonComponent.h"
+#include "core/SoundPlaySettings.h"
+#include "core/SoundPlayerInstance.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/haptics/Haptics.h"
+
+class EffectsManager : public SinglentonComponent<EffectsManager> {
+ public:
+  static inline float localVolume = 3;
+
+  std::map<std::string, engine::Object*> floatingIcons;
+  std::map<std::string, engine::AudioClip*> sounds;
+  std::map<std::string, float> soundsPlayDelays;
+  std::map<std::string, float> soundTagPlayDelays;
+  engine::Ref<SoundPlayerInstance> soundInstnaceTemplate;
+  engine::Ref<SoundPlayerInstance> musicPlayer;
+  // Every player handed out so far, in order of first use. Weak handles: a
+  // destroyed player drops out.
+  std::vector<engine::Ref<SoundPlayerInstance>> soundPlayerInstances;
+  float lastCircularSawActionEffectTime = -std::numeric_limits<float>::max();
+
+  // The camera close-up and slow motion of the action moment (target, camera
+  // size); set by the camera side. Without it the moment is sound-free anyway.
+  static inline std::function<void(engine::Transform*, float)> actionMomentHandler;
+
+  void OnCreated() override;
+
+  SoundPlayerInstance* PlaySoundOnce(const std::string& name, SoundPlaySettings& s, float timeDelay = 0,
+                                     const std::string& timeDelayTag = "null");
+  SoundPlayerInstance* PlaySoundLoop(const std::string& name, const SoundPlaySettings& s, float timeDelay = 0);
+  void PlayMusic();
+  void OnRestart();
+  void StopAllSoundInstances();
+
+  static std::string GetPlayerRandomScreamSoundName();
+  static std::string GetPlayerRandomImpactSoundName();
+
+  static void PlayClickSound();
+  void PlayPurchaseSound();
+  static void Play2DSound_SlightRandom(const std::string& soundName, float volume, float pitch);
+  static void PlaySound_SlightRandom(const std::string& soundName, engine::Vec2 position, float volume);
+  bool PlayExplosionSound(engine::Vec3 position);
+  bool PlayPlayerImpact(engine::Vec3 position);
+  bool PlayBoneCrackImpact(float percent, const std::string& additionalTag, engine::Vec3 position);
+  bool PlayPlayerScream(engine::Vec3 position, float volume);
+
+  static void Vibrate(engine::HapticPreset preset);
+
+  void ActionMomentEffect(engine::Transform* trackTarget, float camSize);
+  void CircularSawActionMoment(engine::Transform* trackTarget, float camSize);
+
+ private:
+  SoundPlayerInstance* TakePlayer();
+  void Track(SoundPlayerInstance* player);
+  void DropDeadPlayers();
+};

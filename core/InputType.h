@@ -1,0 +1,2 @@
+#pragma once
+enum class InputType { KeyboardMouse = 0, Touch = 1 };

@@ -1,0 +1,4 @@
+#pragma once
+struct RunStartEventParams {
+  float runForce = 0;
+};
