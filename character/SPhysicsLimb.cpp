@@ -42,7 +42,11 @@ void SPhysicsLimb::Initialize(SPController* controller) {
 }
 
 engine::Color SPhysicsLimb::baseColor() const {
-  return engine::Color::Lerp(m_BaseColor, burnedColor, std::clamp(burnDamage, 0.0f, 1.0f));
+  // Weighted sum rather than a step from one end, so a full burn is exactly burnedColor.
+  float k = std::clamp(burnDamage, 0.0f, 1.0f);
+  const engine::Color& a = m_BaseColor;
+  const engine::Color& b = burnedColor;
+  return {a.r * (1 - k) + b.r * k, a.g * (1 - k) + b.g * k, a.b * (1 - k) + b.b * k, a.a * (1 - k) + b.a * k};
 }
 
 engine::Routine SPhysicsLimb::FadeColor(engine::Ref<engine::SpriteRenderer> sprite, engine::Color from,
@@ -86,7 +90,8 @@ void SPhysicsLimb::OnCollisionEnter(const engine::Collision& c) { OnLimbCollisio
 void SPhysicsLimb::OnTriggerEnter(engine::Collider* other) { OnLimbTriggerEnter.Invoke(other); }
 
 void SPhysicsLimb::Describe(engine::Fields<SPhysicsLimb> f) {
-  f("type", &SPhysicsLimb::type)("limbName", &SPhysicsLimb::limbName)("t", &SPhysicsLimb::t)(
+  // "type" names the component in scene files, so the limb kind is "limbType" there.
+  f("limbType", &SPhysicsLimb::type)("limbName", &SPhysicsLimb::limbName)("t", &SPhysicsLimb::t)(
       "rb", &SPhysicsLimb::rb)("hj", &SPhysicsLimb::hj)("col", &SPhysicsLimb::col)("boneEndT", &SPhysicsLimb::boneEndT)(
       "animationLimb", &SPhysicsLimb::animationLimb)("skeletonSpriteRenderer", &SPhysicsLimb::skeletonSpriteRenderer)(
       "targetSkeletonColor", &SPhysicsLimb::targetSkeletonColor)("limbSpriteRenderer", &SPhysicsLimb::limbSpriteRenderer)(
