@@ -8,6 +8,7 @@
 #include "core/App.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/input/ScriptedInput.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Tumbler: steer a jointed stickman through hand-made levels."};
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   cli.add_option("--data-dir", opt.dataDir, "Folder for saves, settings, maps and logs");
   cli.add_option("--server", opt.server, "Master server HOST:PORT");
   cli.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame to FILE");
+  std::string autoplay;
+  cli.add_option("--autoplay", autoplay, "Drive the game with an input script (default: the demo script)")->expected(0, 1);
   cli.add_flag("--dev", opt.dev, "Development features (map editor menu, cheats in debug builds)");
   try {
     cli.parse(argc, argv);
@@ -29,6 +32,10 @@ int main(int argc, char** argv) {
   engine::Application app(opt);
   std::string error;
   if (!app.Boot(&error)) {
+    std::fprintf(stderr, "tumbler: %s\n", error.c_str());
+    return 2;
+  }
+  if (cli.count("--autoplay") && !engine::ScriptedInput::StartAutoplay(autoplay, &error)) {
     std::fprintf(stderr, "tumbler: %s\n", error.c_str());
     return 2;
   }

@@ -239,6 +239,10 @@ bool ScriptedInput::StartFile(const std::filesystem::path& path, std::string* er
   return Start(*text, error);
 }
 
+bool ScriptedInput::StartAutoplay(const std::string& path, std::string* error) {
+  return StartFile(path.empty() ? Files::Content(kAutoplayScript) : std::filesystem::path(path), error);
+}
+
 void ScriptedInput::Stop() {
   auto& r = R();
   r.active = false;

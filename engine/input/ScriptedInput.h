@@ -46,6 +46,9 @@ class ScriptedInput {
   // Starts replaying (replacing any running script). False with a reason.
   static bool Start(const std::string& text, std::string* error = nullptr);
   static bool StartFile(const std::filesystem::path& path, std::string* error = nullptr);
+  // --autoplay: the given script file, or the game's own demo script.
+  static bool StartAutoplay(const std::string& path, std::string* error = nullptr);
+  static constexpr const char* kAutoplayScript = "input/autoplay.json";
   static void Stop();
   static bool running();
   // Feeds the steps that are due; the input system calls it before each frame.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/input/Input.h"
@@ -225,4 +226,16 @@ TEST_F(InputTest, MalformedScriptsAreRefusedWithTheReason) {
   EXPECT_FALSE(ScriptedInput::running());
 }
 
+}  // namespace
+
+namespace {
+TEST(AutoplayScript, TheDemoScriptParsesAndLoops) {
+  auto text = engine::Files::ReadText(engine::Files::Content(engine::ScriptedInput::kAutoplayScript));
+  ASSERT_TRUE(text);
+  std::string why;
+  auto script = engine::ScriptedInput::Parse(*text, &why);
+  ASSERT_TRUE(script) << why;
+  EXPECT_TRUE(script->loop);
+  EXPECT_GT(script->steps.size(), 10u);
+}
 }  // namespace
