@@ -40,7 +40,7 @@ Collider::~Collider() {
 }
 
 void Collider::Describe(engine::Fields<Collider> f) {
-  f("isTrigger", &Collider::isTrigger)("center", &Collider::center);
+  f("isTrigger", &Collider::isTrigger)("center", &Collider::center)("material", &Collider::material);
 }
 
 void Collider::OnEnable() {

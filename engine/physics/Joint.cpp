@@ -181,7 +181,8 @@ bool Joint::AfterStep(float dt) {
 // ---------------- hinge ----------------
 void HingeJoint::Describe(engine::Fields<HingeJoint> f) {
   Joint::Describe(f);
-  f("useLimits", &HingeJoint::useLimits)("useSpring", &HingeJoint::useSpring)("useMotor", &HingeJoint::useMotor);
+  f("limits", &HingeJoint::limits)("spring", &HingeJoint::spring)("motor", &HingeJoint::motor)(
+      "useLimits", &HingeJoint::useLimits)("useSpring", &HingeJoint::useSpring)("useMotor", &HingeJoint::useMotor);
 }
 
 void HingeJoint::Apply() {
@@ -250,7 +251,12 @@ void ConfigurableJoint::Describe(engine::Fields<ConfigurableJoint> f) {
       "angularZMotion", &ConfigurableJoint::angularZMotion)("targetPosition", &ConfigurableJoint::targetPosition)(
       "targetVelocity", &ConfigurableJoint::targetVelocity)("targetAngularVelocity",
                                                             &ConfigurableJoint::targetAngularVelocity)(
-      "targetRotation", &ConfigurableJoint::targetRotation);
+      "targetRotation", &ConfigurableJoint::targetRotation)("linearLimit", &ConfigurableJoint::linearLimit)(
+      "lowAngularXLimit", &ConfigurableJoint::lowAngularXLimit)("highAngularXLimit",
+                                                                &ConfigurableJoint::highAngularXLimit)(
+      "angularYLimit", &ConfigurableJoint::angularYLimit)("angularZLimit", &ConfigurableJoint::angularZLimit)(
+      "xDrive", &ConfigurableJoint::xDrive)("yDrive", &ConfigurableJoint::yDrive)("zDrive", &ConfigurableJoint::zDrive)(
+      "angularXDrive", &ConfigurableJoint::angularXDrive)("angularYZDrive", &ConfigurableJoint::angularYZDrive);
 }
 
 void ConfigurableJoint::Apply() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Reflect.h"
 
 namespace engine {
 
@@ -37,6 +38,10 @@ struct PhysicMaterial {
   float dynamicFriction = 0.6f;
   float staticFriction = 0.6f;
   float bounciness = 0;
+  static void Describe(engine::Fields<PhysicMaterial> f) {
+    f("dynamicFriction", &PhysicMaterial::dynamicFriction)("staticFriction", &PhysicMaterial::staticFriction)(
+        "bounciness", &PhysicMaterial::bounciness);
+  }
 };
 
 struct JointLimits {
@@ -45,18 +50,28 @@ struct JointLimits {
   float bounciness = 0;
   float bounceMinVelocity = 0.2f;
   float contactDistance = 0;
+  static void Describe(engine::Fields<JointLimits> f) {
+    f("min", &JointLimits::min)("max", &JointLimits::max)("bounciness", &JointLimits::bounciness)(
+        "bounceMinVelocity", &JointLimits::bounceMinVelocity)("contactDistance", &JointLimits::contactDistance);
+  }
 };
 
 struct JointSpring {
   float spring = 0;
   float damper = 0;
   float targetPosition = 0;  // degrees
+  static void Describe(engine::Fields<JointSpring> f) {
+    f("spring", &JointSpring::spring)("damper", &JointSpring::damper)("targetPosition", &JointSpring::targetPosition);
+  }
 };
 
 struct JointMotor {
   float targetVelocity = 0;  // degrees per second
   float force = 0;
   bool freeSpin = false;
+  static void Describe(engine::Fields<JointMotor> f) {
+    f("targetVelocity", &JointMotor::targetVelocity)("force", &JointMotor::force)("freeSpin", &JointMotor::freeSpin);
+  }
 };
 
 enum class ConfigurableJointMotion { Locked = 0, Limited = 1, Free = 2 };
@@ -65,12 +80,20 @@ struct SoftJointLimit {
   float limit = 0;  // metres for linear, degrees for angular
   float bounciness = 0;
   float contactDistance = 0;
+  static void Describe(engine::Fields<SoftJointLimit> f) {
+    f("limit", &SoftJointLimit::limit)("bounciness", &SoftJointLimit::bounciness)(
+        "contactDistance", &SoftJointLimit::contactDistance);
+  }
 };
 
 struct JointDrive {
   float positionSpring = 0;
   float positionDamper = 0;
   float maximumForce = 3.402823e+38f;
+  static void Describe(engine::Fields<JointDrive> f) {
+    f("positionSpring", &JointDrive::positionSpring)("positionDamper", &JointDrive::positionDamper)(
+        "maximumForce", &JointDrive::maximumForce);
+  }
 };
 
 struct ContactPoint {

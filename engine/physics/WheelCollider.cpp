@@ -90,6 +90,16 @@ void WheelCollider::GetWorldPose(Vec3& pos, Quat& rot) const {
   rot = transform()->rotation() * Quat::Euler(0, steerAngle, 0) * Quat::Euler(0, 0, -spin_);
 }
 
+void WheelCollider::Describe(engine::Fields<WheelCollider> f) {
+  f("radius", &WheelCollider::radius)("mass", &WheelCollider::mass)("suspensionDistance",
+                                                                     &WheelCollider::suspensionDistance)(
+      "forceAppPointDistance", &WheelCollider::forceAppPointDistance)("suspensionSpring",
+                                                                     &WheelCollider::suspensionSpring)(
+      "motorTorque", &WheelCollider::motorTorque)("brakeTorque", &WheelCollider::brakeTorque)(
+      "steerAngle", &WheelCollider::steerAngle)("forwardFriction", &WheelCollider::forwardFriction)(
+      "sidewaysFriction", &WheelCollider::sidewaysFriction)("center", &WheelCollider::center);
+}
+
 TUMBLER_COMPONENT(WheelCollider);
 
 }  // namespace engine

@@ -13,6 +13,11 @@ struct WheelFrictionCurve {
   float asymptoteSlip = 0.8f;
   float asymptoteValue = 0.5f;
   float stiffness = 1;
+  static void Describe(engine::Fields<WheelFrictionCurve> f) {
+    f("extremumSlip", &WheelFrictionCurve::extremumSlip)("extremumValue", &WheelFrictionCurve::extremumValue)(
+        "asymptoteSlip", &WheelFrictionCurve::asymptoteSlip)("asymptoteValue", &WheelFrictionCurve::asymptoteValue)(
+        "stiffness", &WheelFrictionCurve::stiffness);
+  }
 };
 
 class WheelCollider : public Component {
@@ -48,6 +53,7 @@ class WheelCollider : public Component {
   // Called by the physics world before each step.
   void Simulate(float dt);
   Rigidbody* attachedRigidbody() const;
+  static void Describe(engine::Fields<WheelCollider> f);
 
  private:
   bool grounded_ = false;

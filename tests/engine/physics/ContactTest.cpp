@@ -145,3 +145,21 @@ TEST(Contacts, CompoundChildColliderIsReportedAsItself) {
   EXPECT_EQ(foot->GetComponent<SphereCollider>()->attachedRigidbody(), body);
   EXPECT_NEAR(body->position().y, 1.25f, 0.02f);
 }
+
+TEST(Contacts, ConvexMeshFromRuntimeVerticesRestsOnItsHull) {
+  World world;
+  Ground();
+  Object* o = Object::Create("Wedge");
+  o->transform()->set_position({0, 2, 0});
+  auto* mesh = o->AddComponent<MeshCollider>();
+  // A flat-bottomed wedge, 0.2 deep.
+  mesh->SetMesh({{-1, 0, -0.1f}, {1, 0, -0.1f}, {0, 1, -0.1f}, {-1, 0, 0.1f}, {1, 0, 0.1f}, {0, 1, 0.1f}});
+  auto* rb = o->AddComponent<Rigidbody>();
+  Steps(world, 150);
+  EXPECT_NEAR(rb->position().y, 0, 0.02f);
+  EXPECT_NEAR(rb->velocity().magnitude(), 0, 0.01f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.collider, mesh);
+  EXPECT_NEAR(hit.point.y, rb->position().y + 1, 0.02f);
+}

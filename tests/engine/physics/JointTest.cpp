@@ -162,3 +162,30 @@ TEST(ConfigurableJoint, SliderDriveReachesTargetPosition) {
   Steps(world, 50);
   EXPECT_NEAR(Vec3::Dot(rb->velocity(), j->axis), -1, 0.05f);
 }
+
+TEST(HingeJoint, FieldsReadFromSceneData) {
+  World world;
+  Object* o = Object::Create("Limb");
+  o->AddComponent<CapsuleCollider>();
+  o->AddComponent<Rigidbody>();
+  auto* c = o->AddComponent("HingeJoint");
+  ASSERT_NE(c, nullptr);
+  const ComponentType* type = FindComponentType("HingeJoint");
+  ASSERT_TRUE(type && type->fields);
+  LoadContext ctx;
+  type->fields->Read(c, Json::parse(R"({"axis": [0, 0, 1], "useLimits": true,
+      "limits": {"min": -30, "max": 15, "bounciness": 0.1, "bounceMinVelocity": 0.3, "contactDistance": 0},
+      "spring": {"spring": 5, "damper": 1, "targetPosition": 10}, "motor": {"targetVelocity": 20, "force": 3, "freeSpin": true},
+      "breakForce": 500})"), ctx);
+  auto* h = dynamic_cast<HingeJoint*>(c);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->axis, Vec3(0, 0, 1));
+  EXPECT_TRUE(h->useLimits);
+  EXPECT_FLOAT_EQ(h->limits.min, -30);
+  EXPECT_FLOAT_EQ(h->limits.bounceMinVelocity, 0.3f);
+  EXPECT_FLOAT_EQ(h->spring.targetPosition, 10);
+  EXPECT_TRUE(h->motor.freeSpin);
+  EXPECT_FLOAT_EQ(h->breakForce, 500);
+  Steps(world, 2);
+  EXPECT_NE(h->constraint(), nullptr);
+}
