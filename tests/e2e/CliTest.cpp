@@ -16,7 +16,7 @@ struct RunResult {
   std::string output;
 };
 
-RunResult Run(const std::string& args) {
+RunResult RunGame(const std::string& args) {
   std::string cmd = std::string(TUMBLER_BIN) + " " + args + " 2>&1";
   RunResult r;
   FILE* p = popen(cmd.c_str(), "r");
@@ -31,7 +31,7 @@ RunResult Run(const std::string& args) {
 
 TEST(Cli, HeadlessMenuRunBootsInOrderAndStops) {
   testing_support::TempDir dir;
-  auto r = Run("--headless --scene main_menu --frames 60 --data-dir " + dir.path().string());
+  auto r = RunGame("--headless --scene main_menu --frames 60 --data-dir " + dir.path().string());
   EXPECT_EQ(r.exitCode, 0) << r.output;
   auto at = [&](const char* s) { return r.output.find(s); };
   ASSERT_NE(at("InitGameManager"), std::string::npos) << r.output;
@@ -48,7 +48,7 @@ TEST(Cli, HeadlessMenuRunBootsInOrderAndStops) {
 TEST(Cli, OtherScenesBoot) {
   for (const char* scene : {"map_play", "level_0", "map_editor"}) {
     testing_support::TempDir dir;
-    auto r = Run(std::string("--headless --frames 5 --scene ") + scene + " --data-dir " + dir.path().string());
+    auto r = RunGame(std::string("--headless --frames 5 --scene ") + scene + " --data-dir " + dir.path().string());
     EXPECT_EQ(r.exitCode, 0) << scene << "\n" << r.output;
     EXPECT_EQ(r.output.find("GameMode not found!"), std::string::npos) << scene;
   }
@@ -56,12 +56,12 @@ TEST(Cli, OtherScenesBoot) {
 
 TEST(Cli, BadInputFailsClearly) {
   testing_support::TempDir dir;
-  auto r = Run("--headless --scene nosuch --frames 5 --data-dir " + dir.path().string());
+  auto r = RunGame("--headless --scene nosuch --frames 5 --data-dir " + dir.path().string());
   EXPECT_NE(r.exitCode, 0);
   EXPECT_NE(r.output.find("unknown scene 'nosuch'"), std::string::npos) << r.output;
-  auto bad = Run("--headless --frames -3");
+  auto bad = RunGame("--headless --frames -3");
   EXPECT_NE(bad.exitCode, 0);
-  auto traversal = Run("--headless --scene ../../etc/passwd --frames 1 --data-dir " + dir.path().string());
+  auto traversal = RunGame("--headless --scene ../../etc/passwd --frames 1 --data-dir " + dir.path().string());
   EXPECT_NE(traversal.exitCode, 0);
 }
 
