@@ -81,7 +81,8 @@ struct BareScene {
         btTransform frameA = parent->getWorldTransform().inverse() * body->getWorldTransform() * frameB;
         auto c = std::make_unique<btGeneric6DofSpring2Constraint>(*parent, *body, frameA, frameB, RO_XYZ);
         for (int a = 0; a < 5; ++a) c->setLimit(a, 0, 0);
-        c->setLimit(5, l.hingeMin * engine::kDeg2Rad, l.hingeMax * engine::kDeg2Rad);
+        // The constraint measures the parent against the child: limits flip.
+        c->setLimit(5, -l.hingeMax * engine::kDeg2Rad, -l.hingeMin * engine::kDeg2Rad);
         world.addConstraint(c.get(), true);
         joints.push_back(std::move(c));
       }

@@ -595,6 +595,23 @@ struct Gathered {
 
 Rigidbody* BodyOf(Collider* c) { return c->built() ? c->built()->body : nullptr; }
 
+// The engine's own transform and physics components never listen for
+// contacts; skipping them keeps busy piles of bodies cheap.
+bool MayListen(const Component* c) {
+  const std::type_info& t = typeid(*c);
+  return t != typeid(Transform) && t != typeid(Rigidbody) && t != typeid(BoxCollider) &&
+         t != typeid(SphereCollider) && t != typeid(CapsuleCollider) && t != typeid(MeshCollider) &&
+         t != typeid(HingeJoint) && t != typeid(FixedJoint) && t != typeid(ConfigurableJoint) &&
+         t != typeid(WheelCollider);
+}
+
+// Listeners of an object, held weakly so a handler may destroy the others.
+void ListenersOf(Object* o, std::vector<Ref<Component>>& out) {
+  out.clear();
+  for (auto& c : o->components())
+    if (MayListen(c.get())) out.emplace_back(c.get());
+}
+
 void SendCollision(Collider* self, Collider* other, const std::vector<ContactPoint>& pointsFromSelf,
                    const Vec3& relVel, int kind) {
   Collision col;
@@ -608,10 +625,12 @@ void SendCollision(Collider* self, Collider* other, const std::vector<ContactPoi
   Rigidbody* rb = BodyOf(self);
   std::vector<Object*> targets{rb ? rb->gameObject() : self->gameObject()};
   if (self->gameObject() != targets[0]) targets.push_back(self->gameObject());
+  thread_local std::vector<Ref<Component>> comps;
   for (Object* o : targets) {
-    std::vector<Ref<Component>> comps;
-    for (auto& c : o->components()) comps.emplace_back(c.get());
-    for (auto& r : comps) {
+    ListenersOf(o, comps);
+    if (comps.empty()) continue;
+    auto listeners = comps;
+    for (auto& r : listeners) {
       Component* c = r.get();
       if (!c) continue;
       if (kind == 0) c->OnCollisionEnter(col);
@@ -625,10 +644,12 @@ void SendTrigger(Collider* self, Collider* other, int kind) {
   Rigidbody* rb = BodyOf(self);
   std::vector<Object*> targets{rb ? rb->gameObject() : self->gameObject()};
   if (self->gameObject() != targets[0]) targets.push_back(self->gameObject());
+  thread_local std::vector<Ref<Component>> comps;
   for (Object* o : targets) {
-    std::vector<Ref<Component>> comps;
-    for (auto& c : o->components()) comps.emplace_back(c.get());
-    for (auto& r : comps) {
+    ListenersOf(o, comps);
+    if (comps.empty()) continue;
+    auto listeners = comps;
+    for (auto& r : listeners) {
       Component* c = r.get();
       if (!c) continue;
       if (kind == 0) c->OnTriggerEnter(other);
