@@ -189,3 +189,16 @@ TEST(HingeJoint, FieldsReadFromSceneData) {
   Steps(world, 2);
   EXPECT_NE(h->constraint(), nullptr);
 }
+
+TEST(HingeJoint, AnchorEditedAtRunTimeMovesThePivot) {
+  World world;
+  HingeJoint* h = Bar(0.5f, false);
+  Rigidbody* rb = h->GetComponent<Rigidbody>();
+  Steps(world, 10);  // swinging about the end
+  EXPECT_GT(Vec3::Distance(rb->position(), {0.5f, 0, 0}), 0.01f);
+  h->anchor = {0, 0, 0};  // now about its middle, wherever that is
+  Steps(world, 1);
+  Vec3 pivot = rb->position();
+  Steps(world, 50);
+  EXPECT_NEAR(Vec3::Distance(rb->position(), pivot), 0, 0.01f);
+}
