@@ -1,0 +1,88 @@
+#include "engine/tween/Ease.h"
+
+#include <cmath>
+
+namespace engine {
+
+namespace {
+constexpr float kPiF = 3.14159265358979323846f;
+constexpr float kBack = 1.70158f;
+
+float OutBounce(float t) {
+  const float n = 7.5625f, d = 2.75f;
+  if (t < 1 / d) return n * t * t;
+  if (t < 2 / d) {
+    t -= 1.5f / d;
+    return n * t * t + 0.75f;
+  }
+  if (t < 2.5f / d) {
+    t -= 2.25f / d;
+    return n * t * t + 0.9375f;
+  }
+  t -= 2.625f / d;
+  return n * t * t + 0.984375f;
+}
+}  // namespace
+
+float Evaluate(Ease ease, float t) {
+  if (t <= 0) return 0;
+  if (t >= 1) return 1;
+  switch (ease) {
+    case Ease::Linear: return t;
+    case Ease::InSine: return 1 - std::cos(t * kPiF / 2);
+    case Ease::OutSine: return std::sin(t * kPiF / 2);
+    case Ease::InOutSine: return -(std::cos(kPiF * t) - 1) / 2;
+    case Ease::InQuad: return t * t;
+    case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
+    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+    case Ease::InCubic: return t * t * t;
+    case Ease::OutCubic: return 1 - std::pow(1 - t, 3.0f);
+    case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+    case Ease::InExpo: return std::pow(2.0f, 10 * t - 10);
+    case Ease::OutExpo: return 1 - std::pow(2.0f, -10 * t);
+    case Ease::InOutExpo:
+      return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2 : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
+    case Ease::InElastic: {
+      const float c = 2 * kPiF / 3;
+      return -std::pow(2.0f, 10 * t - 10) * std::sin((t * 10 - 10.75f) * c);
+    }
+    case Ease::OutElastic: {
+      const float c = 2 * kPiF / 3;
+      return std::pow(2.0f, -10 * t) * std::sin((t * 10 - 0.75f) * c) + 1;
+    }
+    case Ease::InOutElastic: {
+      const float c = 2 * kPiF / 4.5f;
+      return t < 0.5f ? -(std::pow(2.0f, 20 * t - 10) * std::sin((20 * t - 11.125f) * c)) / 2
+                      : (std::pow(2.0f, -20 * t + 10) * std::sin((20 * t - 11.125f) * c)) / 2 + 1;
+    }
+    case Ease::InBack: return (kBack + 1) * t * t * t - kBack * t * t;
+    case Ease::OutBack: {
+      float u = t - 1;
+      return 1 + (kBack + 1) * u * u * u + kBack * u * u;
+    }
+    case Ease::InOutBack: {
+      const float c = kBack * 1.525f;
+      return t < 0.5f ? (std::pow(2 * t, 2.0f) * ((c + 1) * 2 * t - c)) / 2
+                      : (std::pow(2 * t - 2, 2.0f) * ((c + 1) * (t * 2 - 2) + c) + 2) / 2;
+    }
+    case Ease::InBounce: return 1 - OutBounce(1 - t);
+    case Ease::OutBounce: return OutBounce(t);
+    case Ease::InOutBounce: return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
+  }
+  return t;
+}
+
+bool EaseFromName(const std::string& name, Ease& out) {
+  static const char* names[] = {"Linear",    "InSine",     "OutSine",      "InOutSine",  "InQuad",    "OutQuad",
+                                "InOutQuad", "InCubic",    "OutCubic",     "InOutCubic", "InExpo",    "OutExpo",
+                                "InOutExpo", "InElastic",  "OutElastic",   "InOutElastic", "InBack",  "OutBack",
+                                "InOutBack", "InBounce",   "OutBounce",    "InOutBounce"};
+  for (int i = 0; i < static_cast<int>(sizeof(names) / sizeof(names[0])); ++i)
+    if (name == names[i]) {
+      out = static_cast<Ease>(i);
+      return true;
+    }
+  return false;
+}
+
+}  // namespace engine
