@@ -19,7 +19,7 @@ struct Shade {
 
 inline int Mul255(int a, int b) { return (a * b + 128 + ((a * b + 128) >> 8)) >> 8; }
 
-inline void Put(uint32_t& dst, uint32_t texel, const Shade& s, bool opaqueTex) {
+[[gnu::always_inline]] inline void Put(uint32_t& dst, uint32_t texel, const Shade& s, bool opaqueTex) {
   int ta = static_cast<int>(texel >> 24);
   if (s.plain && opaqueTex) {
     dst = texel | 0xFF000000u;
@@ -54,8 +54,10 @@ inline void Put(uint32_t& dst, uint32_t texel, const Shade& s, bool opaqueTex) {
         static_cast<uint32_t>(db);
 }
 
-inline int TexelIndex(float t, int size, bool wrap) {
-  int i = static_cast<int>(std::floor(t * static_cast<float>(size)));
+[[gnu::always_inline]] inline int TexelIndex(float t, int size, bool wrap) {
+  float f = t * static_cast<float>(size);
+  int i = static_cast<int>(f);
+  if (f < 0 && static_cast<float>(i) != f) --i;  // floor without the call
   if (wrap) {
     i %= size;
     return i < 0 ? i + size : i;
@@ -161,25 +163,50 @@ void Triangle(const Vertex& v0, const Vertex& v1_, const Vertex& v2_, const Draw
   int tw = tex->width(), th = tex->height();
   bool opaque = tex->opaque();
   const uint32_t* tp = tex->pixels().data();
+  bool single = tw == 1 && th == 1;  // plain colour: nothing to sample
   bool sameColor = !std::memcmp(&p0->r, &p1->r, 4) && !std::memcmp(&p0->r, &p2->r, 4);
   Shade base = MakeShade(*p0, it);
   uint32_t* out = target.data();
+  const Edge* edges[3] = {&e0, &e1, &e2};
+  float inva[3];
+  for (int i = 0; i < 3; ++i) inva[i] = edges[i]->a != 0 ? 1.0f / edges[i]->a : 0.0f;
   for (int y = y0; y <= y1; ++y) {
     float py = y + 0.5f;
-    float px = x0 + 0.5f;
+    // The span of this row inside all three edges (a pixel of slack; the
+    // exact test below decides), so long thin triangles cost their area only.
+    int sx0 = x0, sx1 = x1;
+    bool empty = false;
+    for (int i = 0; i < 3; ++i) {
+      const Edge& e = *edges[i];
+      float k = e.b * py + e.c;
+      if (e.a > 0) {
+        float lim = -k * inva[i] - 0.5f;
+        if (lim > static_cast<float>(sx0)) sx0 = std::max(sx0, static_cast<int>(lim) - 1);
+      } else if (e.a < 0) {
+        float lim = -k * inva[i] - 0.5f;
+        if (lim < static_cast<float>(sx1)) sx1 = std::min(sx1, lim < -1 ? -1 : static_cast<int>(lim) + 1);
+      } else if (k < 0) {
+        empty = true;
+      }
+    }
+    if (empty || sx0 > sx1) continue;
+    float px = sx0 + 0.5f;
     float w0 = e0.a * px + e0.b * py + e0.c;
     float w1 = e1.a * px + e1.b * py + e1.c;
     float w2 = e2.a * px + e2.b * py + e2.c;
     uint32_t* dst = out + static_cast<size_t>(y) * W;
-    for (int x = x0; x <= x1; ++x, w0 += e0.a, w1 += e1.a, w2 += e2.a) {
+    for (int x = sx0; x <= sx1; ++x, w0 += e0.a, w1 += e1.a, w2 += e2.a) {
       bool in0 = w0 > 0 || (w0 == 0 && e0.topLeft);
       bool in1 = w1 > 0 || (w1 == 0 && e1.topLeft);
       bool in2 = w2 > 0 || (w2 == 0 && e2.topLeft);
       if (!(in0 && in1 && in2)) continue;
       float b0 = w0 * inv, b1 = w1 * inv, b2 = w2 * inv;
-      float u = b0 * p0->u + b1 * p1->u + b2 * p2->u;
-      float v = b0 * p0->v + b1 * p1->v + b2 * p2->v;
-      uint32_t texel = tp[static_cast<size_t>(TexelIndex(v, th, it.wrap)) * tw + TexelIndex(u, tw, it.wrap)];
+      uint32_t texel = tp[0];
+      if (!single) {
+        float u = b0 * p0->u + b1 * p1->u + b2 * p2->u;
+        float v = b0 * p0->v + b1 * p1->v + b2 * p2->v;
+        texel = tp[static_cast<size_t>(TexelIndex(v, th, it.wrap)) * tw + TexelIndex(u, tw, it.wrap)];
+      }
       if (sameColor) {
         Put(dst[x], texel, base, opaque);
       } else {
