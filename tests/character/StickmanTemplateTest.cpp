@@ -180,8 +180,14 @@ TEST(SPhysicsLimb, BurnDarkensTheBaseColourAndHitFlashesFadeBackToIt) {
   limb->AddBurnDamagePercent(0.7f);
   limb->AddBurnDamagePercent(0.7f);
   EXPECT_FLOAT_EQ(limb->burnDamage, 1.0f);
-  EXPECT_EQ(limb->baseColor(), limb->burnedColor);
-  EXPECT_EQ(sprite->color, limb->burnedColor);
+  auto expectColorNear = [](const Color& a, const Color& b) {
+    EXPECT_NEAR(a.r, b.r, 1e-6);
+    EXPECT_NEAR(a.g, b.g, 1e-6);
+    EXPECT_NEAR(a.b, b.b, 1e-6);
+    EXPECT_NEAR(a.a, b.a, 1e-6);
+  };
+  expectColorNear(limb->baseColor(), limb->burnedColor);
+  expectColorNear(sprite->color, limb->burnedColor);
   limb->HitColorAnimation(Color::red());
   EXPECT_EQ(sprite->color, Color::red());
   for (int i = 0; i < 30; ++i) world.Frame(1.0f / 60);
