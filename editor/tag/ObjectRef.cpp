@@ -5,7 +5,7 @@
 #include "editor/tag/StreamExt.h"
 #include "editor/tag/TagStream.h"
 
-const ObjectRef ObjectRef::None{std::vector<uint8_t>(UID_SIZE, 0), Flags::None};
+const ObjectRef ObjectRef::None{UidBytes(UID_SIZE, 0), Flags::None};
 
 std::mt19937_64& ObjectRef::defaultRandom() {
   static std::mt19937_64 random = [] {
@@ -27,12 +27,17 @@ bool ObjectRef::Equals(const ObjectRef& other) const {
 void ObjectRef::Write(TagStream& stream) const {
   stream.WriteInt32(static_cast<int32_t>(flags));
   // An absent array is stored as an empty one.
-  StreamExt::WriteByteArray(stream, bytes ? std::span<const uint8_t>(*bytes) : std::span<const uint8_t>());
+  StreamExt::WriteByteArray(stream, bytes ? bytes->span() : std::span<const uint8_t>());
 }
 
 void ObjectRef::Read(TagStream& stream) {
   flags = static_cast<Flags>(stream.ReadInt32());
-  bytes = StreamExt::ReadByteArray(stream);
+  // StreamExt::ReadByteArray, read straight into the identity's own storage.
+  int32_t count = stream.ReadInt32();
+  stream.CheckCount(count, 1);
+  UidBytes b(static_cast<size_t>(count));
+  stream.ReadBytes(b.data(), b.size());
+  bytes = std::move(b);
 }
 
 std::string ObjectRef::ToString() const {

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "editor/tag/UidBytes.h"
+
 class TagStream;
 
 class ObjectRef {
@@ -14,8 +16,8 @@ class ObjectRef {
   enum class Flags : int32_t { None = 0, IsObject = 1, IsComponent = 2 };
 
   ObjectRef() = default;
-  ObjectRef(std::optional<std::vector<uint8_t>> bytes_, Flags flags_)
-      : bytes(std::move(bytes_)), flags(flags_) {}
+  ObjectRef(std::optional<UidBytes> bytes_, Flags flags_) : bytes(std::move(bytes_)), flags(flags_) {}
+  ObjectRef(const std::vector<uint8_t>& bytes_, Flags flags_) : bytes(UidBytes(bytes_)), flags(flags_) {}
 
   // 16 zero bytes, flags None.
   static const ObjectRef None;
@@ -26,7 +28,7 @@ class ObjectRef {
   template <class Random>
   static ObjectRef NewDeterministic(Random& random, Flags flags) {
     std::uniform_int_distribution<int> byte(0, 255);
-    std::vector<uint8_t> b(UID_SIZE);
+    UidBytes b(UID_SIZE);
     for (auto& v : b) v = static_cast<uint8_t>(byte(random));
     return ObjectRef(std::move(b), flags);
   }
@@ -40,7 +42,7 @@ class ObjectRef {
   // Lower-case hex of the bytes, for logs.
   std::string ToString() const;
 
-  std::optional<std::vector<uint8_t>> bytes;
+  std::optional<UidBytes> bytes;
   Flags flags = Flags::None;
 
   // Created once, seeded from the platform.

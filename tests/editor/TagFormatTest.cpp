@@ -693,3 +693,25 @@ TEST(StreamExtTest, HostileLengthsAreErrors) {
     EXPECT_THROW(StreamExt::ReadByteArray(t, c.cap), TagError);
   }
 }
+
+TEST(TagFormat, DecodedValuesOutliveTheirTree) {
+  auto root = TagUtils::FromBytes(TagUtils::ToBytes(*SampleTree(), false));
+  ASSERT_TRUE(root);
+  auto list = root->GetTag<TagList>(6);
+  auto record = std::static_pointer_cast<TagContainer>((*list)[3]);
+  root.reset();
+  list.reset();
+  // The record's storage grows and its entries move to a heap container after
+  // the rest of the tree is gone.
+  for (uint16_t k = 100; k < 140; ++k) record->SetTag(k, std::make_shared<TagInt>(k));
+  EXPECT_EQ(record->GetEnum(1, -1), 3);
+  EXPECT_EQ(record->GetEnum(139, -1), 139);
+  TagContainer moved;
+  moved.tagMap = std::move(record->tagMap);
+  TagContainer copied;
+  copied.tagMap = moved.tagMap;
+  record.reset();
+  EXPECT_EQ(moved.GetEnum(120, -1), 120);
+  EXPECT_EQ(copied.tagMap.size(), 44u);
+  EXPECT_EQ(TagUtils::ToBytes(moved, false), TagUtils::ToBytes(copied, false));
+}
