@@ -13,6 +13,7 @@
 #include "editor/tag/TagContainer.h"
 #include "editor/tag/TagUtils.h"
 #include "engine/Files.h"
+#include "engine/locale/Localization.h"
 
 namespace fs = std::filesystem;
 
@@ -20,7 +21,7 @@ MapManager* MapManager::inst = nullptr;
 
 MapManager::MapManager() : MapManager(engine::Files::DataDir() / "maps") {}
 
-MapManager::MapManager(fs::path folder) : folderPath(std::move(folder)), localize([](const std::string& key) { return key; }) {}
+MapManager::MapManager(fs::path folder) : folderPath(std::move(folder)) {}
 
 MapManager::~MapManager() {
   if (inst == this) inst = nullptr;
@@ -68,7 +69,7 @@ std::optional<MapData> MapManager::NewMap() {
   data.info = std::make_shared<MapInfo>();
   data.info->guid = MapInfo::NewGuid();
   data.info->createTime = std::chrono::system_clock::now();
-  data.info->mapName = localize ? localize("ui.new_map_name") : "ui.new_map_name";
+  data.info->mapName = engine::Localization::Get("ui.new_map_name");
   if (!Save(*data.info, data.content)) return std::nullopt;
   mapInfos.push_back(data.info);
   return data;

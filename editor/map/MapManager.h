@@ -6,7 +6,6 @@
 // Map files are outside input: names and header ids are validated, lengths
 // are capped and checked, and saves replace the old file atomically.
 #include <filesystem>
-#include <functional>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -73,8 +72,4 @@ class MapManager {
 
   std::filesystem::path folderPath;
   std::vector<std::shared_ptr<MapInfo>> mapInfos;
-
-  // Text of a localisation key; the game sets it from its locale tables. The
-  // key itself until then.
-  std::function<std::string(const std::string& key)> localize;
 };

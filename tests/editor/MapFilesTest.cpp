@@ -17,6 +17,7 @@
 #include "editor/tag/TagUtils.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/locale/Localization.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -103,7 +104,8 @@ TEST_F(MapFiles, NewMapIsStoredWithHeaderAndEmptyBody) {
   ASSERT_TRUE(data->info);
   EXPECT_TRUE(MapInfo::IsValidGuid(data->info->guid)) << data->info->guid;
   EXPECT_GE(data->info->createTime, before);
-  EXPECT_EQ(data->info->mapName, "ui.new_map_name");  // no locale table hooked up here
+  EXPECT_EQ(data->info->mapName, engine::Localization::Get("ui.new_map_name"));
+  EXPECT_FALSE(data->info->mapName.empty());
   ASSERT_EQ(manager->mapInfos.size(), 1u);
   EXPECT_EQ(manager->mapInfos[0], data->info);
 
