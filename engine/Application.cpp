@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/Files.h"
+#include "engine/input/Input.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/Window.h"
@@ -53,6 +54,11 @@ bool Application::Boot(std::string* error) {
       if (error) *error = why + " (run with --headless to play without a window)";
       return false;
     }
+    // Every window event reaches input: keys, mouse as finger 0, touches, gamepads.
+    window_->SetEventHook([](const SDL_Event& e) { Input::HandleEvent(e); });
+    Input::SetScreenSize(window_->width(), window_->height());
+  } else {
+    Input::SetScreenSize(options_.width, options_.height);
   }
   renderSystem_ = std::make_unique<RenderSystem>(window_.get(), options_.width, options_.height);
   world_->AddSystem(renderSystem_.get());
