@@ -22,6 +22,7 @@ float Now(bool unscaled) { return unscaled ? engine::Time::unscaledTime() : engi
 
 void EffectsManager::OnCreated() {
   SinglentonComponent<EffectsManager>::OnCreated();
+  particleEffects = ParticleEffect::CreateRegistry();
   soundInstnaceTemplate = engine::Resources::Load<SoundPlayerInstance>(kPlayerTemplate);
   if (!soundInstnaceTemplate) Log::Error(std::string("Sound player template '") + kPlayerTemplate + "' is missing");
   sounds.clear();

@@ -2,6 +2,7 @@
 // The game's one sound service: every clip of "Sounds" by name, throttled
 // one-shots through pooled players, loops, music, the preset sounds,
 // vibration presets and the action moment.
+#include "core/ParticleEffect.h"
 #include <functional>
 #include <limits>
 #include <map>
@@ -35,7 +36,17 @@ class EffectsManager : public SinglentonComponent<EffectsManager> {
   // size); set by the camera side. Without it the moment is sound-free anyway.
   static inline std::function<void(engine::Transform*, float)> actionMomentHandler;
 
+  // Particle bursts by type, with their per-type delays.
+  ParticleEffect::Registry particleEffects;
+
   void OnCreated() override;
+
+  // A pooled burst of T at a place; null when throttled, blood is off, or T is not registered.
+  template <typename T>
+  T* SummonParticle(const engine::Vec3& position, const engine::Quat& rotation,
+                    const std::function<void(T*)>& action = nullptr, bool useDelay = true) {
+    return ParticleEffect::Summon<T>(particleEffects, position, rotation, action, useDelay);
+  }
 
   SoundPlayerInstance* PlaySoundOnce(const std::string& name, SoundPlaySettings& s, float timeDelay = 0,
                                      const std::string& timeDelayTag = "null");
