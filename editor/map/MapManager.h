@@ -13,13 +13,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/IGameSystem.h"
 #include "editor/map/MapContent.h"
 #include "editor/map/MapData.h"
 #include "editor/map/MapInfo.h"
 
 class TagContainer;
 
-class MapManager {
+class MapManager : public IGameSystem {
  public:
   static constexpr const char* MAP_FILE_EXTENSION = ".map";
   static constexpr int32_t kMaxHeaderBytes = int32_t(1) << 20;
@@ -35,7 +36,7 @@ class MapManager {
   MapManager& operator=(const MapManager&) = delete;
 
   // Becomes inst, creates the folder when missing, lists the stored maps.
-  void Init();
+  void Init() override;
   // Rebuilds mapInfos from the folder, in the listing's order.
   void Load();
 

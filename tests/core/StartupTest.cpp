@@ -60,6 +60,10 @@ struct WiredGame {
   Game* game = nullptr;
   CoroutineUtils* routines = nullptr;
 
+  decltype(GameHooks::createMapManager) savedMap = GameHooks::createMapManager;
+  decltype(GameHooks::initializeNetworkLibrary) savedInit = GameHooks::initializeNetworkLibrary;
+  decltype(GameHooks::deinitializeNetworkLibrary) savedDeinit = GameHooks::deinitializeNetworkLibrary;
+
   WiredGame() {
     g_trace.clear();
     GameHooks::createMapManager = [] { return std::make_unique<RecMapManager>(); };
@@ -88,9 +92,9 @@ struct WiredGame {
     game->coroutineUtils = routines;
   }
   ~WiredGame() {
-    GameHooks::createMapManager = nullptr;
-    GameHooks::initializeNetworkLibrary = nullptr;
-    GameHooks::deinitializeNetworkLibrary = nullptr;
+    GameHooks::createMapManager = savedMap;
+    GameHooks::initializeNetworkLibrary = savedInit;
+    GameHooks::deinitializeNetworkLibrary = savedDeinit;
   }
 };
 
@@ -232,6 +236,17 @@ TEST(Startup, SavesOnFocusLossAndShutDown) {
     // The shut-down save was waited for: it is on disk when the run ends.
     EXPECT_TRUE(std::filesystem::exists(saved));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Startup, MakesTheMapManagerWithItsFolder) {
+  GameFixture g("main_menu");
+  ASSERT_TRUE(g.booted());
+  ASSERT_NE(Game::inst->mapManager, nullptr);
+  EXPECT_TRUE(std::filesystem::is_directory(g.dataDir() / "maps"));
 }
 
 }  // namespace
