@@ -71,6 +71,8 @@ void Canvas::OnEnable() {
     listed_ = true;
   }
   UISystem::Install();
+  // Children made right away lay out against the real screen rect.
+  if (isRootCanvas()) Layout(Screen::width(), Screen::height());
 }
 
 void Canvas::OnDisable() {
