@@ -1,6 +1,10 @@
 #include "core/GizmosHelper.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Registry.h"
+#include "engine/render/DebugDraw.h"
 
 TUMBLER_COMPONENT(GizmosHelper);
 
@@ -27,4 +31,22 @@ int GizmosHelper::SphereIndex(const std::string& _name) const {
   for (size_t i = 0; i < spheres.size(); ++i)
     if (spheres[i].name == _name) return static_cast<int>(i);
   return -1;
+}
+
+void GizmosHelper::OnDrawGizmos() const {
+  using engine::DebugDraw;
+  if (!DebugDraw::enabled()) return;
+  for (const auto& l : lines) DebugDraw::Line(l.a, l.b, l.color);
+  for (const auto& s : spheres) {
+    DebugDraw::WireSphere(s.center, s.radius, s.color);
+    if (s.isWired) continue;
+    // The overlay only strokes, so a solid sphere is filled with chords.
+    const int n = 9;
+    for (int i = 1; i < n; ++i) {
+      float y = s.radius * (2.0f * i / n - 1);
+      float half = std::sqrt(std::max(0.0f, s.radius * s.radius - y * y));
+      DebugDraw::Line({s.center.x - half, s.center.y + y, s.center.z}, {s.center.x + half, s.center.y + y, s.center.z},
+                      s.color);
+    }
+  }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Named debug shapes: each name shows its latest value. Drawn by the debug
-// overlay.
+// Named debug shapes: each name shows its latest value. While the debug
+// overlay is on, every frame at its late update, the lines are handed to the
+// overlay in their colours and then the spheres (wire, or hatched when solid).
 #include <string>
 #include <vector>
 
@@ -29,4 +30,10 @@ class GizmosHelper : public SinglentonComponent<GizmosHelper> {
                   bool _isWired = true);
   int LinesIndex(const std::string& _name) const;
   int SphereIndex(const std::string& _name) const;
+
+  // Hands every shape to the overlay for the coming picture; nothing when the
+  // overlay is off.
+  void OnDrawGizmos() const;
+
+  void LateUpdate() override { OnDrawGizmos(); }
 };
