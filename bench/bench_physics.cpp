@@ -25,7 +25,7 @@ struct OurScene {
     Ground(0, 80);
     for (int i = 0; i < kRagdolls; ++i) MakeRagdoll({-27.0f + 6.0f * i, 1.5f, 0}, 15.0f * i);
   }
-  void Step() { world->Frame(0.02f); }
+  __attribute__((noinline)) void Step() { world->Frame(0.02f); }
 };
 
 struct BareScene {
@@ -95,7 +95,14 @@ struct BareScene {
     for (auto& j : joints) world.removeConstraint(j.get());
     for (auto& b : bodies) world.removeRigidBody(b.get());
   }
-  void Step() { world.stepSimulation(0.02f, 0, 0.02f); }
+  __attribute__((noinline)) void Step() {
+    // Bodies turn no faster than 7 rad/s, the default our layer applies too.
+    for (auto& b : bodies) {
+      btVector3 w = b->getAngularVelocity();
+      if (w.length2() > 49.0f) b->setAngularVelocity(w * (7.0f / w.length()));
+    }
+    world.stepSimulation(0.02f, 0, 0.02f);
+  }
 };
 
 template <typename Scene>
@@ -116,6 +123,10 @@ void BM_TenRagdolls(benchmark::State& state) {
 }
 BENCHMARK(BM_TenRagdolls<OurScene>)->Name("BM_TenRagdolls/OurLayer")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TenRagdolls<BareScene>)->Name("BM_TenRagdolls/BareBullet")->Unit(benchmark::kMicrosecond);
+// Exactly one scene each, for instruction counts under callgrind
+// (--toggle-collect='*Scene::Step*') when the machine is too busy to time.
+BENCHMARK(BM_TenRagdolls<OurScene>)->Name("BM_OneScene/OurLayer")->Iterations(kStepsPerScene);
+BENCHMARK(BM_TenRagdolls<BareScene>)->Name("BM_OneScene/BareBullet")->Iterations(kStepsPerScene);
 
 // Both in one loop, interleaved, so the ratio sees the same machine state.
 void BM_TenRagdollsRatio(benchmark::State& state) {

@@ -189,6 +189,7 @@ void Object::AttachComponent(std::unique_ptr<Component> c, const Component::Hand
   raw->object_ = this;
   raw->handlers_ = handlers;
   components_.push_back(std::move(c));
+  ++attachCount_;
   if (runCreation && !prototype_ && activeInHierarchy()) {
     if (World* w = World::current()) w->Awaken(raw);
   }

@@ -50,6 +50,9 @@ class Object {
     return out != nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Changes whenever a component is attached or removed, so callers can cache
+  // facts about the component list (attaches counted, plus the list's size).
+  uint64_t componentStamp() const { return (static_cast<uint64_t>(attachCount_) << 32) | components_.size(); }
 
   bool CompareTag(const std::string& t) const { return tag == t; }
   // Survives scene loads (with its children).
@@ -113,6 +116,7 @@ class Object {
   bool prototype_ = false;
   bool pendingDestroy_ = false;
   int worldIndex_ = -1;
+  uint32_t attachCount_ = 0;
 };
 
 // ---- component type registry (names for scene files, factories for copies) ----

@@ -90,7 +90,6 @@ void Joint::Release() {
 
 void Joint::Build() {
   if (broken_ || !registered_) return;
-  Rigidbody* own = body();
   Rigidbody* other = connectedBody.get();
   bool connectedGone = connectedBody.unsafe_ptr() != nullptr && !other;
   // Checked every step, so the scratch key is reused rather than allocated.
@@ -98,9 +97,9 @@ void Joint::Build() {
   key.assign({anchor.x, anchor.y, anchor.z, axis.x, axis.y, axis.z, autoConfigureConnectedAnchor ? 1.0f : 0.0f,
               enableCollision ? 1.0f : 0.0f});
   if (!autoConfigureConnectedAnchor) key.insert(key.end(), {connectedAnchor.x, connectedAnchor.y, connectedAnchor.z});
-  if (auto* cj = dynamic_cast<ConfigurableJoint*>(this))
-    key.insert(key.end(), {cj->secondaryAxis.x, cj->secondaryAxis.y, cj->secondaryAxis.z});
+  FrameKey(key);
   if (built_ && built_->connected == other && built_->key == key && built_->c) return;
+  Rigidbody* own = body();
   Release();
   if (!own || !own->built() || !own->built()->body) {
     return;  // waits for its body
@@ -118,6 +117,7 @@ void Joint::Build() {
   }
   built_ = std::make_unique<Built>();
   built_->key = key;
+  built_->own = own;
   built_->connected = other;
   btRigidBody* rbB = own->built()->body.get();
   btRigidBody* rbA = other ? other->built()->body.get() : &btTypedConstraint::getFixedBody();
@@ -150,11 +150,12 @@ void Joint::Build() {
   if (other) rbA->activate(true);
 }
 
-void Joint::WakeIfChanged(const std::vector<float>& settings) {
-  if (!built_ || settings == built_->applied) return;
+bool Joint::WakeIfChanged(const std::vector<float>& settings) {
+  if (!built_ || settings == built_->applied) return false;
   built_->applied = settings;
   if (built_->a) built_->a->activate(true);
   if (built_->b) built_->b->activate(true);
+  return true;
 }
 
 bool Joint::AfterStep(float dt) {
@@ -189,32 +190,40 @@ void HingeJoint::Apply() {
   auto* c = constraint();
   if (!c) return;
   thread_local std::vector<float> s;
-  s.assign({useLimits ? 1.f : 0.f, limits.min, limits.max, limits.bounciness, useSpring ? 1.f : 0.f, spring.spring,
-            spring.damper, spring.targetPosition, useMotor ? 1.f : 0.f, motor.targetVelocity, motor.force,
-            motor.freeSpin ? 1.f : 0.f});
-  WakeIfChanged(s);
-  if (useLimits) {
-    float lo = std::min(limits.min, limits.max), hi = std::max(limits.min, limits.max);
-    c->setLimit(kAngZ, Rad(-hi), Rad(-lo));
-    c->setBounce(kAngZ, Mathf::Clamp01(limits.bounciness));
-  } else {
-    c->setLimit(kAngZ, 1, -1);
+  s.assign({useLimits ? 1.f : 0.f, limits.min, limits.max, limits.bounciness, limits.bounceMinVelocity,
+            useSpring ? 1.f : 0.f, spring.spring, spring.damper, spring.targetPosition, useMotor ? 1.f : 0.f,
+            motor.targetVelocity, motor.force, motor.freeSpin ? 1.f : 0.f});
+  if (WakeIfChanged(s)) {
+    if (useLimits) {
+      float lo = std::min(limits.min, limits.max), hi = std::max(limits.min, limits.max);
+      c->setLimit(kAngZ, Rad(-hi), Rad(-lo));
+    } else {
+      c->setLimit(kAngZ, 1, -1);
+    }
+    c->enableSpring(kAngZ, useSpring);
+    if (useSpring) {
+      c->setStiffness(kAngZ, std::max(0.0f, spring.spring));
+      c->setDamping(kAngZ, std::max(0.0f, spring.damper));
+      c->setEquilibriumPoint(kAngZ, Rad(-spring.targetPosition));
+    }
+    c->enableMotor(kAngZ, useMotor);
+    if (useMotor) {
+      c->setTargetVelocity(kAngZ, -Rad(motor.targetVelocity));  // the constraint's motor turns the other way
+      c->setMaxMotorForce(kAngZ, std::max(0.0f, motor.force));
+    }
   }
-  c->enableSpring(kAngZ, useSpring);
-  if (useSpring) {
-    c->setStiffness(kAngZ, std::max(0.0f, spring.spring));
-    c->setDamping(kAngZ, std::max(0.0f, spring.damper));
-    c->setEquilibriumPoint(kAngZ, Rad(-spring.targetPosition));
-  }
-  c->enableMotor(kAngZ, useMotor);
-  if (useMotor) {
-    float target = Rad(motor.targetVelocity);
-    float force = std::max(0.0f, motor.force);
+  float bounce = useLimits ? Mathf::Clamp01(limits.bounciness) : 0.0f;
+  bool needSpeed = bounce > 0 || (useMotor && motor.freeSpin);
+  float v = needSpeed ? velocity() : 0.0f;
+  // A limit met slower than the bounce threshold stops dead instead of
+  // chattering on it.
+  if (bounce > 0 && std::fabs(v) < limits.bounceMinVelocity) bounce = 0;
+  c->setBounce(kAngZ, bounce);
+  if (useMotor && motor.freeSpin) {
     // Free spin: the motor drives but never brakes.
-    float v = Rad(velocity());
-    if (motor.freeSpin && ((target >= 0 && v >= target) || (target < 0 && v <= target))) force = 0;
-    c->setTargetVelocity(kAngZ, -target);  // the constraint's motor turns the other way
-    c->setMaxMotorForce(kAngZ, force);
+    float target = motor.targetVelocity;
+    bool ahead = (target >= 0 && v >= target) || (target < 0 && v <= target);
+    c->setMaxMotorForce(kAngZ, ahead ? 0.0f : std::max(0.0f, motor.force));
   }
 }
 
@@ -256,23 +265,31 @@ void ConfigurableJoint::Describe(engine::Fields<ConfigurableJoint> f) {
                                                                 &ConfigurableJoint::highAngularXLimit)(
       "angularYLimit", &ConfigurableJoint::angularYLimit)("angularZLimit", &ConfigurableJoint::angularZLimit)(
       "xDrive", &ConfigurableJoint::xDrive)("yDrive", &ConfigurableJoint::yDrive)("zDrive", &ConfigurableJoint::zDrive)(
-      "angularXDrive", &ConfigurableJoint::angularXDrive)("angularYZDrive", &ConfigurableJoint::angularYZDrive);
+      "angularXDrive", &ConfigurableJoint::angularXDrive)("angularYZDrive", &ConfigurableJoint::angularYZDrive)(
+      "projectionMode", &ConfigurableJoint::projectionMode)("projectionDistance", &ConfigurableJoint::projectionDistance)(
+      "projectionAngle", &ConfigurableJoint::projectionAngle);
+}
+
+namespace {
+constexpr float kNoCap = 1e30f;
 }
 
 void ConfigurableJoint::Apply() {
   auto* c = constraint();
   if (!c) return;
-  {
-    thread_local std::vector<float> s;
-    s.assign({static_cast<float>(xMotion), static_cast<float>(yMotion), static_cast<float>(zMotion),
-              static_cast<float>(angularXMotion), static_cast<float>(angularYMotion),
-              static_cast<float>(angularZMotion), linearLimit.limit, lowAngularXLimit.limit, highAngularXLimit.limit,
-              angularYLimit.limit, angularZLimit.limit, targetRotation.x, targetRotation.y, targetRotation.z,
-              targetRotation.w});
-    for (const JointDrive* d : {&xDrive, &yDrive, &zDrive, &angularXDrive, &angularYZDrive})
-      s.insert(s.end(), {d->positionSpring, d->positionDamper, d->maximumForce});
-    for (int i = 0; i < 3; ++i) s.insert(s.end(), {targetPosition[i], targetVelocity[i], targetAngularVelocity[i]});
-    WakeIfChanged(s);
+  thread_local std::vector<float> s;
+  s.assign({static_cast<float>(xMotion), static_cast<float>(yMotion), static_cast<float>(zMotion),
+            static_cast<float>(angularXMotion), static_cast<float>(angularYMotion),
+            static_cast<float>(angularZMotion), linearLimit.limit, lowAngularXLimit.limit, highAngularXLimit.limit,
+            angularYLimit.limit, angularZLimit.limit, targetRotation.x, targetRotation.y, targetRotation.z,
+            targetRotation.w, linearLimit.bounciness, highAngularXLimit.bounciness, angularYLimit.bounciness,
+            angularZLimit.bounciness});
+  for (const JointDrive* d : {&xDrive, &yDrive, &zDrive, &angularXDrive, &angularYZDrive})
+    s.insert(s.end(), {d->positionSpring, d->positionDamper, d->maximumForce});
+  for (int i = 0; i < 3; ++i) s.insert(s.end(), {targetPosition[i], targetVelocity[i], targetAngularVelocity[i]});
+  if (!WakeIfChanged(s)) {
+    if (capped_) CapDrives();
+    return;
   }
   float l = std::fabs(linearLimit.limit);
   SetAxisMotion(c, 0, xMotion, -l, l);
@@ -294,6 +311,7 @@ void ConfigurableJoint::Apply() {
     m.getEulerZYX(euler[2], euler[1], euler[0]);
   }
   const JointDrive* drives[6] = {&xDrive, &yDrive, &zDrive, &angularXDrive, &angularYZDrive, &angularYZDrive};
+  capped_ = false;
   for (int i = 0; i < 6; ++i) {
     const JointDrive& d = *drives[i];
     bool spring = d.positionSpring > 0 || d.positionDamper > 0;
@@ -302,14 +320,107 @@ void ConfigurableJoint::Apply() {
       c->setStiffness(i, std::max(0.0f, d.positionSpring));
       c->setDamping(i, std::max(0.0f, d.positionDamper));
       c->setEquilibriumPoint(i, i < 3 ? targetPosition[i] : -euler[i - 3]);
+      if (d.maximumForce < kNoCap) capped_ = true;
     }
     float tv = i < 3 ? targetVelocity[i] : Rad(targetAngularVelocity[i - 3]);
     bool motor = tv != 0 && d.maximumForce > 0;
     c->enableMotor(i, motor);
     if (motor) {
       c->setTargetVelocity(i, -tv);
-      c->setMaxMotorForce(i, std::min(d.maximumForce, 1e30f));
+      c->setMaxMotorForce(i, std::min(d.maximumForce, kNoCap));
     }
+  }
+  if (capped_) CapDrives();
+}
+
+// The spring is solved implicitly and has no force limit of its own, so each
+// step its stiffness and damping are scaled down to what the cap allows at
+// the present offset and speed.
+void ConfigurableJoint::CapDrives() {
+  auto* c = constraint();
+  if (!c) return;
+  c->calculateTransforms();
+  const btTransform& fa = c->getCalculatedTransformA();
+  const btTransform& fb = c->getCalculatedTransformB();
+  btRigidBody* a = built_->a;
+  btRigidBody* b = built_->b;
+  btVector3 pivot = fb.getOrigin();
+  btVector3 linVel = b->getVelocityInLocalPoint(pivot - b->getCenterOfMassPosition()) -
+                     a->getVelocityInLocalPoint(pivot - a->getCenterOfMassPosition());
+  btVector3 angVel = b->getAngularVelocity() - a->getAngularVelocity();
+  const JointDrive* drives[6] = {&xDrive, &yDrive, &zDrive, &angularXDrive, &angularYZDrive, &angularYZDrive};
+  for (int i = 0; i < 6; ++i) {
+    const JointDrive& d = *drives[i];
+    float k = std::max(0.0f, d.positionSpring), damp = std::max(0.0f, d.positionDamper);
+    if (k == 0 && damp == 0) continue;
+    btVector3 axisW = fa.getBasis().getColumn(i % 3);
+    float offset, speed;
+    if (i < 3) {
+      offset = c->getRelativePivotPosition(i) - c->getTranslationalLimitMotor()->m_equilibriumPoint[i];
+      speed = linVel.dot(axisW);
+    } else {
+      offset = c->getAngle(i - 3) - c->getRotationalLimitMotor(i - 3)->m_equilibriumPoint;
+      speed = angVel.dot(axisW);
+    }
+    float pull = k * std::fabs(offset) + damp * std::fabs(speed);
+    float scale = (d.maximumForce < kNoCap && pull > d.maximumForce) ? std::max(0.0f, d.maximumForce) / pull : 1.0f;
+    c->setStiffness(i, k * scale);
+    c->setDamping(i, damp * scale);
+  }
+}
+
+void ConfigurableJoint::Project() {
+  if (projectionMode != JointProjectionMode::PositionAndRotation) return;
+  auto* c = constraint();
+  if (!c) return;
+  btRigidBody* b = built_->b;
+  if (b->isStaticOrKinematicObject()) return;
+  c->calculateTransforms();
+  const btTransform& fa = c->getCalculatedTransformA();
+  const btTransform& fb = c->getCalculatedTransformB();
+  bool moved = false;
+  btTransform pose = b->getWorldTransform();
+
+  // Position: the part of the offset outside the locked and limited ranges.
+  btVector3 d = fa.getBasis().transpose() * (fb.getOrigin() - fa.getOrigin());
+  const ConfigurableJointMotion motions[3] = {xMotion, yMotion, zMotion};
+  float l = std::fabs(linearLimit.limit);
+  btVector3 excess(0, 0, 0);
+  for (int i = 0; i < 3; ++i) {
+    if (motions[i] == ConfigurableJointMotion::Locked) excess[i] = d[i];
+    else if (motions[i] == ConfigurableJointMotion::Limited) excess[i] = d[i] - Mathf::Clamp(d[i], -l, l);
+  }
+  float e = excess.length();
+  float allow = std::max(0.0f, projectionDistance);
+  if (e > allow && std::isfinite(e)) {
+    btVector3 back = fa.getBasis() * (excess * ((e - allow) / e));
+    pose.setOrigin(pose.getOrigin() - back);
+    moved = true;
+  }
+
+  // Rotation about the joint's x axis, outside its locked or limited range.
+  if (angularXMotion != ConfigurableJointMotion::Free) {
+    btMatrix3x3 rel = fa.getBasis().transpose() * fb.getBasis();
+    float angle = std::atan2(rel[2][1], rel[1][1]);
+    float lo = 0, hi = 0;
+    if (angularXMotion == ConfigurableJointMotion::Limited) {
+      lo = -Rad(std::max(lowAngularXLimit.limit, highAngularXLimit.limit));
+      hi = -Rad(std::min(lowAngularXLimit.limit, highAngularXLimit.limit));
+    }
+    float over = angle - Mathf::Clamp(angle, lo, hi);
+    float allowA = Rad(std::max(0.0f, projectionAngle));
+    if (std::fabs(over) > allowA) {
+      float turn = over - Mathf::Sign(over) * allowA;
+      btQuaternion q(fa.getBasis().getColumn(0), -turn);
+      btVector3 pivot = fb.getOrigin();
+      pose.setOrigin(pivot + quatRotate(q, pose.getOrigin() - pivot));
+      pose.setRotation(q * pose.getRotation());
+      moved = true;
+    }
+  }
+  if (moved) {
+    b->setWorldTransform(pose);
+    b->setInterpolationWorldTransform(pose);
   }
 }
 

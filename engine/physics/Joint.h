@@ -28,6 +28,8 @@ class Joint : public Component {
   float breakForce = std::numeric_limits<float>::infinity();
   float breakTorque = std::numeric_limits<float>::infinity();
   bool enableCollision = false;
+  // Kept for settings copies; the solver here has no per-joint mass scaling
+  // or preprocessing pass, so these three do not change the simulation.
   bool enablePreprocessing = true;
   float massScale = 1;
   float connectedMassScale = 1;
@@ -47,11 +49,14 @@ class Joint : public Component {
   void Release();
   // After a step: reads forces, returns true when the joint broke.
   bool AfterStep(float dt);
-  // Before a step: drives and limits from the fields.
+  // Before a step: drives and limits from the fields (pushed when changed).
   virtual void Apply() = 0;
+  // Right after a step, before poses are written back.
+  virtual void Project() {}
   btGeneric6DofSpring2Constraint* constraint() const;
-  // Wakes both bodies when the drive settings differ from the last ones.
-  void WakeIfChanged(const std::vector<float>& settings);
+  // Wakes both bodies when the drive settings differ from the last ones;
+  // true when they did.
+  bool WakeIfChanged(const std::vector<float>& settings);
   Rigidbody* body() const;
 
   static void Describe(engine::Fields<Joint> f);
@@ -62,13 +67,17 @@ class Joint : public Component {
   std::unique_ptr<Built> built_;
   // Rotation of the joint frame in this object's local space.
   virtual Quat FrameRotation() const;
+  // Extra numbers that rebuild the constraint when they change.
+  virtual void FrameKey(std::vector<float>&) const {}
   Vec3 currentForce_, currentTorque_;
   bool broken_ = false;
   bool registered_ = false;
   bool warnedSelf_ = false;
 };
 
-// One free rotation about `axis`.
+// One free rotation about `axis`. Limits bounce only when they are met faster
+// than `limits.bounceMinVelocity` (degrees per second); `limits.contactDistance`
+// is kept for settings copies, as the limits here engage exactly at their angle.
 class HingeJoint : public Joint {
  public:
   JointLimits limits;
@@ -90,8 +99,16 @@ class FixedJoint : public Joint {
   static void Describe(engine::Fields<FixedJoint> f);
 };
 
+enum class JointProjectionMode { None = 0, PositionAndRotation = 1 };
+
 // Per-axis locks, limits and drives in the frame of `axis` (x) and
-// `secondaryAxis` (y).
+// `secondaryAxis` (y). A drive's maximumForce caps its spring-and-damper pull
+// and, on its own, its velocity pull. The angular drives turn this body, from its pose
+// when the joint was made, to targetRotation in the joint frame (angularXDrive
+// about x, angularYZDrive about y and z). With projection on, a body that drifted further than
+// projectionDistance (metres) off its locked or limited axes, or further than
+// projectionAngle (degrees) about a locked or limited x axis, is put back to
+// that bound after the step.
 class ConfigurableJoint : public Joint {
  public:
   Vec3 secondaryAxis{0, 1, 0};
@@ -108,13 +125,24 @@ class ConfigurableJoint : public Joint {
   Vec3 targetVelocity;         // metres per second, joint frame
   Vec3 targetAngularVelocity;  // degrees per second, joint frame
   Quat targetRotation;
+  JointProjectionMode projectionMode = JointProjectionMode::None;
+  float projectionDistance = 0.1f;
+  float projectionAngle = 180;
   void Apply() override;
+  void Project() override;
   // Offset of this body from its rest pose, in the joint frame.
   Vec3 linearOffset() const;
   static void Describe(engine::Fields<ConfigurableJoint> f);
 
  protected:
   Quat FrameRotation() const override;
+  void FrameKey(std::vector<float>& key) const override {
+    key.insert(key.end(), {secondaryAxis.x, secondaryAxis.y, secondaryAxis.z});
+  }
+
+ private:
+  void CapDrives();
+  bool capped_ = false;  // some drive needs its force cap checked each step
 };
 
 }  // namespace engine

@@ -25,6 +25,13 @@ struct PhysicsOwner {
   Collider* collider = nullptr;   // a static collider or a trigger riding on a body
 };
 
+// Whether an object has components that take contact or trigger calls,
+// recomputed only when its component list changes.
+struct ListenCache {
+  uint64_t stamp = ~0ull;
+  bool listens = false;
+};
+
 struct Collider::Built {
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // static or trigger-on-body
@@ -35,6 +42,7 @@ struct Collider::Built {
   int layer = 0;
   btTransform offset;  // in the body's frame
   uint64_t writtenVersion = ~0ull;
+  ListenCache listen;  // of the collider's own object
 };
 
 struct Rigidbody::Built {
@@ -58,6 +66,8 @@ struct Rigidbody::Built {
   btVector3 savedLin{0, 0, 0}, savedAng{0, 0, 0};  // held while kinematic
   int depth = 0;
   bool warnedMass = false;
+  bool shownCur = true;  // the transform holds `cur`, not an interpolated pose
+  ListenCache listen;
 };
 
 struct Joint::Built {
@@ -65,6 +75,7 @@ struct Joint::Built {
   btJointFeedback feedback;
   btRigidBody* a = nullptr;
   btRigidBody* b = nullptr;
+  Rigidbody* own = nullptr;
   Rigidbody* connected = nullptr;
   std::vector<float> key;
   std::vector<float> applied;

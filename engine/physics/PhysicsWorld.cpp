@@ -12,6 +12,7 @@
 #include "engine/Transform.h"
 #include "engine/World.h"
 #include "engine/physics/PhysicsDebugView.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/WheelCollider.h"
 
@@ -84,6 +85,30 @@ struct PhysicsWorld::Bt : btOverlapFilterCallback {
       return each(s1, l1, [&](Collider* b) { return self->CanCollide(a, b); });
     });
   }
+};
+
+// Per-step scratch of the contact pass, kept so the step allocates nothing
+// once the scene has settled into its usual number of contacts.
+struct PhysicsWorld::ContactScratch {
+  struct Point {
+    uint64_t key;
+    Collider* a;
+    Collider* b;
+    bool trigger;
+    ContactPoint cp;  // seen from a
+  };
+  struct Event {
+    Ref<Collider> a, b;
+    bool trigger;
+    int kind;
+    size_t first, count;  // into points
+    Vec3 relVel;
+  };
+  std::vector<Point> points;
+  std::vector<Event> events;
+  std::vector<uint64_t> gone;
+  std::vector<Ref<Component>> listeners;
+  Collision collision;
 };
 
 PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bt>()) {
@@ -465,7 +490,7 @@ void PhysicsWorld::RebuildTopology() {
 void PhysicsWorld::Sync() {
   // Collider fields are plain, so changes are noticed here.
   if (!topologyDirty_) {
-    std::vector<float> key;
+    std::vector<float>& key = scratchKey_;
     for (auto* c : colliders_) {
       auto* b = c->built_.get();
       if (!b || b->trigger != c->isTrigger || b->layer != c->layer()) {
@@ -524,12 +549,19 @@ void PhysicsWorld::FixedStep(float dt) {
   }
   world_->stepSimulation(dt, 0, dt);
   ++steps_;
+  for (auto* j : joints_) j->Project();
 
-  // Poses back to the transforms; a NaN never leaves the simulation.
+  // Poses back to the transforms; a NaN never leaves the simulation. Bodies
+  // that did not move (asleep, or kinematic and left alone) keep theirs.
   for (auto* b : bodies_) {
     auto* bb = b->built_.get();
     if (!bb || !bb->body) continue;
-    btTransform tr = bb->body->getWorldTransform();
+    const btTransform& now = bb->body->getWorldTransform();
+    Transform* t = b->transform();
+    if (!bb->hasMoveTarget && bb->shownCur && t->version() == bb->writtenVersion && now.getOrigin() == bb->cur.getOrigin() &&
+        now.getBasis() == bb->cur.getBasis())
+      continue;
+    btTransform tr = now;
     const btVector3& o = tr.getOrigin();
     if (!std::isfinite(o.x()) || !std::isfinite(o.y()) || !std::isfinite(o.z()) ||
         !std::isfinite(tr.getRotation().w())) {
@@ -541,7 +573,7 @@ void PhysicsWorld::FixedStep(float dt) {
     }
     bb->cur = tr;
     bb->hasMoveTarget = false;
-    Transform* t = b->transform();
+    bb->shownCur = true;
     t->SetPositionAndRotation(FromBt(tr.getOrigin()), FromBt(tr.getRotation()));
     bb->writtenVersion = t->version();
   }
@@ -549,8 +581,14 @@ void PhysicsWorld::FixedStep(float dt) {
     if (b->built_) b->built_->writtenVersion = b->transform()->version();
 
   // Joint breaks, then contacts.
-  for (auto* j : std::vector<Joint*>(joints_)) {
-    if (j->AfterStep(dt)) {
+  brokenScratch_.clear();
+  for (auto* j : joints_)
+    if (j->AfterStep(dt)) brokenScratch_.push_back(j);
+  if (!brokenScratch_.empty()) {
+    std::vector<Ref<Joint>> broken(brokenScratch_.begin(), brokenScratch_.end());
+    for (auto& ref : broken) {
+      Joint* j = ref.get();
+      if (!j) continue;
       float force = j->breakForce;
       std::vector<Ref<Component>> comps;
       for (auto& c : j->gameObject()->components()) comps.emplace_back(c.get());
@@ -569,6 +607,13 @@ void PhysicsWorld::AfterUpdate() {
     auto* bb = b->built_.get();
     if (!bb || !bb->body || b->interpolation != RigidbodyInterpolation::Interpolate) continue;
     if (b->transform()->version() != bb->writtenVersion) continue;  // moved by code
+    if (bb->prev.getOrigin() == bb->cur.getOrigin() && bb->prev.getBasis() == bb->cur.getBasis()) {
+      if (bb->shownCur) continue;  // at rest and already shown there
+      b->transform()->SetPositionAndRotation(FromBt(bb->cur.getOrigin()), FromBt(bb->cur.getRotation()));
+      bb->shownCur = true;
+      continue;
+    }
+    bb->shownCur = false;
     btVector3 p = bb->prev.getOrigin().lerp(bb->cur.getOrigin(), alpha);
     btQuaternion q = bb->prev.getRotation().slerp(bb->cur.getRotation(), alpha);
     b->transform()->SetPositionAndRotation(FromBt(p), FromBt(q));
@@ -586,23 +631,42 @@ uint64_t PhysicsWorld::PairKey(const Collider* a, const Collider* b) const {
 }
 
 namespace {
-struct Gathered {
-  Collider* a;
-  Collider* b;
-  bool trigger;
-  std::vector<ContactPoint> points;  // seen from a
-};
-
 Rigidbody* BodyOf(Collider* c) { return c->built() ? c->built()->body : nullptr; }
 
 // The engine's own transform and physics components never listen for
-// contacts; skipping them keeps busy piles of bodies cheap.
+// contacts. The type compares can fall back to name compares across shared
+// libraries, so the answer is cached per object (see ObjectListens).
 bool MayListen(const Component* c) {
   const std::type_info& t = typeid(*c);
   return t != typeid(Transform) && t != typeid(Rigidbody) && t != typeid(BoxCollider) &&
          t != typeid(SphereCollider) && t != typeid(CapsuleCollider) && t != typeid(MeshCollider) &&
          t != typeid(HingeJoint) && t != typeid(FixedJoint) && t != typeid(ConfigurableJoint) &&
          t != typeid(WheelCollider);
+}
+
+bool ObjectListens(Object* o, ListenCache& cache) {
+  uint64_t stamp = o->componentStamp();
+  if (stamp != cache.stamp) {
+    cache.stamp = stamp;
+    cache.listens = false;
+    for (auto& c : o->components())
+      if (MayListen(c.get())) {
+        cache.listens = true;
+        break;
+      }
+  }
+  return cache.listens;
+}
+
+// Calls go to the body's object and the collider's own object.
+bool ColliderListens(Collider* c) {
+  auto* built = c->built();
+  if (!built) return false;
+  Rigidbody* rb = built->body;
+  bool listens = false;
+  if (rb && rb->built()) listens = ObjectListens(rb->gameObject(), rb->built()->listen);
+  if (rb && rb->gameObject() == c->gameObject()) return listens;
+  return listens || ObjectListens(c->gameObject(), built->listen);
 }
 
 // Listeners of an object, held weakly so a handler may destroy the others.
@@ -612,139 +676,139 @@ void ListenersOf(Object* o, std::vector<Ref<Component>>& out) {
     if (MayListen(c.get())) out.emplace_back(c.get());
 }
 
-void SendCollision(Collider* self, Collider* other, const std::vector<ContactPoint>& pointsFromSelf,
-                   const Vec3& relVel, int kind) {
-  Collision col;
-  col.collider = other;
-  col.rigidbody = BodyOf(other);
-  col.gameObject = other->gameObject();
-  col.transform = other->transform();
-  col.contacts = pointsFromSelf;
-  for (auto& p : col.contacts) col.impulse += p.normal * p.impulse;
-  col.relativeVelocity = relVel;
+template <typename Fn>
+void SendTo(Collider* self, std::vector<Ref<Component>>& scratch, Fn&& call) {
   Rigidbody* rb = BodyOf(self);
-  std::vector<Object*> targets{rb ? rb->gameObject() : self->gameObject()};
-  if (self->gameObject() != targets[0]) targets.push_back(self->gameObject());
-  thread_local std::vector<Ref<Component>> comps;
+  Object* first = rb ? rb->gameObject() : self->gameObject();
+  Object* targets[2] = {first, self->gameObject() != first ? self->gameObject() : nullptr};
   for (Object* o : targets) {
-    ListenersOf(o, comps);
-    if (comps.empty()) continue;
-    auto listeners = comps;
-    for (auto& r : listeners) {
-      Component* c = r.get();
-      if (!c) continue;
-      if (kind == 0) c->OnCollisionEnter(col);
-      else if (kind == 1) c->OnCollisionStay(col);
-      else c->OnCollisionExit(col);
-    }
-  }
-}
-
-void SendTrigger(Collider* self, Collider* other, int kind) {
-  Rigidbody* rb = BodyOf(self);
-  std::vector<Object*> targets{rb ? rb->gameObject() : self->gameObject()};
-  if (self->gameObject() != targets[0]) targets.push_back(self->gameObject());
-  thread_local std::vector<Ref<Component>> comps;
-  for (Object* o : targets) {
-    ListenersOf(o, comps);
-    if (comps.empty()) continue;
-    auto listeners = comps;
-    for (auto& r : listeners) {
-      Component* c = r.get();
-      if (!c) continue;
-      if (kind == 0) c->OnTriggerEnter(other);
-      else if (kind == 1) c->OnTriggerStay(other);
-      else c->OnTriggerExit(other);
-    }
+    if (!o) continue;
+    ListenCache* cache = (o == first && rb && rb->built()) ? &rb->built()->listen
+                                                          : (self->built() ? &self->built()->listen : nullptr);
+    if (cache && !ObjectListens(o, *cache)) continue;
+    ListenersOf(o, scratch);
+    for (size_t i = 0; i < scratch.size(); ++i)
+      if (Component* c = scratch[i].get()) call(c);
   }
 }
 }  // namespace
 
 void PhysicsWorld::CollectAndDeliver() {
+  if (!scratch_) scratch_ = std::make_unique<ContactScratch>();
+  auto& sc = *scratch_;
   debugContacts_.clear();
-  std::unordered_map<uint64_t, Gathered> now;
-  std::vector<uint64_t> order;
+  sc.points.clear();
+  sc.events.clear();
+  sc.gone.clear();
+  bool debug = PhysicsDebugView::enabled;
   auto* disp = world_->getDispatcher();
   int n = disp->getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = disp->getManifoldByIndexInternal(i);
+    int count = m->getNumContacts();
+    if (count == 0) continue;
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
     bool trig = !o0->hasContactResponse() || !o1->hasContactResponse();
     float touch = trig ? kTriggerTouch : kSolidTouch;
-    for (int k = 0; k < m->getNumContacts(); ++k) {
+    for (int k = 0; k < count; ++k) {
       const btManifoldPoint& pt = m->getContactPoint(k);
       Collider* c0 = ColliderAt(o0, pt.m_index0);
       Collider* c1 = ColliderAt(o1, pt.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
+      bool listened = ColliderListens(c0) || ColliderListens(c1);
+      if (!listened && !debug) continue;
       uint64_t key = PairKey(c0, c1);
       float limit = (!trig && pairs_.count(key)) ? kKeepTouch : touch;
       if (pt.getDistance() > limit) continue;
-      auto [it, fresh] = now.try_emplace(key, Gathered{c0, c1, trig, {}});
-      if (fresh) order.push_back(key);
-      Gathered& g = it->second;
-      bool flip = g.a != c0;
+      // Points are seen from the collider with the lower id.
+      bool flip = c0->colliderId() > c1->colliderId();
       ContactPoint cp;
       cp.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
       cp.normal = FromBt(pt.m_normalWorldOnB) * (flip ? -1.0f : 1.0f);
       cp.separation = pt.getDistance();
       cp.impulse = pt.getAppliedImpulse();
-      cp.thisCollider = g.a;
-      cp.otherCollider = g.b;
-      g.points.push_back(cp);
-      debugContacts_.push_back({cp.point, cp.normal});
+      cp.thisCollider = flip ? c1 : c0;
+      cp.otherCollider = flip ? c0 : c1;
+      if (debug) debugContacts_.push_back({cp.point, cp.normal});
+      if (listened) sc.points.push_back({key, cp.thisCollider, cp.otherCollider, trig, cp});
     }
   }
-  std::sort(order.begin(), order.end());
+  // Pairs in key order, points of a pair in manifold order.
+  std::stable_sort(sc.points.begin(), sc.points.end(),
+                   [](const ContactScratch::Point& x, const ContactScratch::Point& y) { return x.key < y.key; });
 
-  struct Event {
-    Ref<Collider> a, b;
-    bool trigger;
-    int kind;
-    std::vector<ContactPoint> points;
-    Vec3 relVel;
-  };
-  std::vector<Event> events;
   auto velocityAt = [&](Collider* c, bool pre) {
     Rigidbody* rb = BodyOf(c);
     if (!rb || !rb->built() || !rb->built()->body) return Vec3{};
     return FromBt(pre ? rb->built()->preStepVelocity : rb->built()->body->getLinearVelocity());
   };
-  for (uint64_t key : order) {
-    Gathered& g = now[key];
-    auto it = pairs_.find(key);
+  for (size_t i = 0; i < sc.points.size();) {
+    size_t j = i;
+    while (j < sc.points.size() && sc.points[j].key == sc.points[i].key) ++j;
+    auto& p = sc.points[i];
+    auto it = pairs_.find(p.key);
     int kind = it == pairs_.end() ? 0 : 1;
-    if (it == pairs_.end()) pairs_.emplace(key, PairState{g.a, g.b, g.trigger, steps_});
+    if (it == pairs_.end()) pairs_.emplace(p.key, PairState{p.a, p.b, p.trigger, steps_});
     else it->second.lastSeen = steps_;
-    Vec3 rel = velocityAt(g.b, kind == 0) - velocityAt(g.a, kind == 0);
-    events.push_back({g.a, g.b, g.trigger, kind, std::move(g.points), rel});
+    Vec3 rel = velocityAt(p.b, kind == 0) - velocityAt(p.a, kind == 0);
+    sc.events.push_back({p.a, p.b, p.trigger, kind, i, j - i, rel});
+    i = j;
   }
-  std::vector<uint64_t> gone;
   for (auto& [key, st] : pairs_)
-    if (st.lastSeen != steps_) gone.push_back(key);
-  std::sort(gone.begin(), gone.end());
-  for (uint64_t key : gone) {
+    if (st.lastSeen != steps_) sc.gone.push_back(key);
+  std::sort(sc.gone.begin(), sc.gone.end());
+  for (uint64_t key : sc.gone) {
     auto& st = pairs_[key];
-    events.push_back({st.a, st.b, st.trigger, 2, {}, velocityAt(st.b, false) - velocityAt(st.a, false)});
+    sc.events.push_back({st.a, st.b, st.trigger, 2, 0, 0, velocityAt(st.b, false) - velocityAt(st.a, false)});
     pairs_.erase(key);
   }
-  for (auto& e : events) {
+
+  auto sendCollision = [&](Collider* self, Collider* other, const ContactScratch::Event& e, bool mirrored) {
+    Collision& col = sc.collision;
+    col.collider = other;
+    col.rigidbody = BodyOf(other);
+    col.gameObject = other->gameObject();
+    col.transform = other->transform();
+    col.contacts.clear();
+    col.impulse = {};
+    for (size_t k = e.first; k < e.first + e.count; ++k) {
+      ContactPoint cp = sc.points[k].cp;
+      if (mirrored) {
+        cp.normal = -cp.normal;
+        std::swap(cp.thisCollider, cp.otherCollider);
+      }
+      col.impulse += cp.normal * cp.impulse;
+      col.contacts.push_back(cp);
+    }
+    col.relativeVelocity = mirrored ? -e.relVel : e.relVel;
+    int kind = e.kind;
+    SendTo(self, sc.listeners, [&](Component* c) {
+      if (kind == 0) c->OnCollisionEnter(col);
+      else if (kind == 1) c->OnCollisionStay(col);
+      else c->OnCollisionExit(col);
+    });
+  };
+  auto sendTrigger = [&](Collider* self, Collider* other, int kind) {
+    SendTo(self, sc.listeners, [&](Component* c) {
+      if (kind == 0) c->OnTriggerEnter(other);
+      else if (kind == 1) c->OnTriggerStay(other);
+      else c->OnTriggerExit(other);
+    });
+  };
+  for (size_t i = 0; i < sc.events.size(); ++i) {
+    const auto& e = sc.events[i];
     Collider* a = e.a.get();
     Collider* b = e.b.get();
     if (!a || !b) continue;
     if (e.trigger) {
-      SendTrigger(a, b, e.kind);
-      if ((a = e.a.get()) && (b = e.b.get())) SendTrigger(b, a, e.kind);
+      sendTrigger(a, b, e.kind);
+      if ((a = e.a.get()) && (b = e.b.get())) sendTrigger(b, a, e.kind);
       continue;
     }
-    SendCollision(a, b, e.points, e.relVel, e.kind);
+    sendCollision(a, b, e, false);
     if (!(a = e.a.get()) || !(b = e.b.get())) continue;
-    std::vector<ContactPoint> mirrored = e.points;
-    for (auto& p : mirrored) {
-      p.normal = -p.normal;
-      std::swap(p.thisCollider, p.otherCollider);
-    }
-    SendCollision(b, a, mirrored, -e.relVel, e.kind);
+    sendCollision(b, a, e, true);
   }
 }
 

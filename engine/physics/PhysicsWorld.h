@@ -112,6 +112,10 @@ class PhysicsWorld : public System {
   };
   std::unordered_map<uint64_t, PairState> pairs_;
   std::vector<DebugContact> debugContacts_;
+  struct ContactScratch;
+  std::unique_ptr<ContactScratch> scratch_;
+  std::vector<float> scratchKey_;
+  std::vector<Joint*> brokenScratch_;
   friend class Collider;
   friend class Rigidbody;
 };
