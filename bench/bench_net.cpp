@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,35 +134,37 @@ void MasterRoundTrip(benchmark::State& state, const M& request) {
   engine::LogSetQuiet(false);
 }
 
-// The same request bytes, echoed by a bare ENet host.
-template <class M>
-void BareEchoRoundTrip(benchmark::State& state, const M& request) {
-  ENetLibrary::Initialize();
-  std::vector<uint8_t> frame;
-  Protocol::WriteFrame(request, frame);
-  ENetAddress address{};
-  enet_address_set_host_ip(&address, "127.0.0.1");
-  address.port = 0;
-  // Same peer table size as the master server: ENet walks it on every service.
-  ENetHost* server = enet_host_create(&address, MasterServerOptions{}.maxClients, 0, 0, 0);
-  ENetHost* client = enet_host_create(nullptr, 1, 0, 0, 0);
-  address.port = server->address.port;
-  ENetPeer* peer = enet_host_connect(client, &address, 0, 0);
-  ENetEvent event;
-  bool connected = false;
-  for (int i = 0; i < 1'000'000 && !connected; ++i) {
-    while (enet_host_service(server, &event, 0) > 0) {
+// A bare ENet host echoing every packet back, and a client of it.
+struct BareEchoRig {
+  ENetHost* server = nullptr;
+  ENetHost* client = nullptr;
+  ENetPeer* peer = nullptr;
+
+  bool Start() {
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = 0;
+    // Same peer table size as the master server: ENet walks it on every service.
+    server = enet_host_create(&address, MasterServerOptions{}.maxClients, 0, 0, 0);
+    client = enet_host_create(nullptr, 1, 0, 0, 0);
+    if (!server || !client) return false;
+    address.port = server->address.port;
+    peer = enet_host_connect(client, &address, 0, 0);
+    ENetEvent event;
+    for (int i = 0; i < 1'000'000; ++i) {
+      while (enet_host_service(server, &event, 0) > 0) {
+      }
+      while (enet_host_service(client, &event, 0) > 0)
+        if (event.type == ENET_EVENT_TYPE_CONNECT) return true;
     }
-    while (enet_host_service(client, &event, 0) > 0)
-      if (event.type == ENET_EVENT_TYPE_CONNECT) connected = true;
+    return false;
   }
-  if (!connected) state.SkipWithError("bare ENet did not connect");
-  for (auto _ : state) {
-    if (!connected) break;
+
+  void RoundTrip(const std::vector<uint8_t>& frame) {
+    ENetEvent event;
     enet_peer_send(peer, 0, enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE));
     enet_host_flush(client);
-    bool got = false;
-    while (!got) {
+    for (bool got = false; !got;) {
       while (enet_host_service(server, &event, 0) > 0) {
         if (event.type == ENET_EVENT_TYPE_RECEIVE) {
           enet_peer_send(event.peer, 0,
@@ -178,11 +181,68 @@ void BareEchoRoundTrip(benchmark::State& state, const M& request) {
       }
     }
   }
-  state.SetItemsProcessed(state.iterations());
-  enet_peer_disconnect_now(peer, 0);
-  enet_host_destroy(client);
-  enet_host_destroy(server);
+
+  ~BareEchoRig() {
+    if (peer) enet_peer_disconnect_now(peer, 0);
+    if (client) enet_host_destroy(client);
+    if (server) enet_host_destroy(server);
+  }
+};
+
+// The same request bytes, echoed by a bare ENet host.
+template <class M>
+void BareEchoRoundTrip(benchmark::State& state, const M& request) {
+  ENetLibrary::Initialize();
+  std::vector<uint8_t> frame;
+  Protocol::WriteFrame(request, frame);
+  {
+    BareEchoRig rig;
+    if (!rig.Start()) {
+      state.SkipWithError("bare ENet did not connect");
+    } else {
+      for (auto _ : state) rig.RoundTrip(frame);
+      state.SetItemsProcessed(state.iterations());
+    }
+  }
   ENetLibrary::Deinitialize();
+}
+
+// Both round trips taken in turn within one loop, so a busy machine slows
+// both alike; reports the mean of each and their ratio.
+template <class M>
+void Interleaved(benchmark::State& state, const M& request) {
+  engine::LogSetQuiet(true);
+  ENetLibrary::Initialize();
+  std::vector<uint8_t> frame;
+  Protocol::WriteFrame(request, frame);
+  {
+    BareEchoRig bare;
+    MasterRig master;
+    if (!bare.Start() || !master.Start()) {
+      state.SkipWithError("rigs did not start");
+    } else {
+      using Clock = std::chrono::steady_clock;
+      Clock::duration bareTime{}, masterTime{};
+      for (auto _ : state) {
+        const auto t0 = Clock::now();
+        bare.RoundTrip(frame);
+        const auto t1 = Clock::now();
+        const int64_t want = master.replies + 1;
+        master.client.Send(request);
+        master.Until([&] { return master.replies >= want; });
+        const auto t2 = Clock::now();
+        bareTime += t1 - t0;
+        masterTime += t2 - t1;
+      }
+      const double n = static_cast<double>(state.iterations());
+      state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bareTime).count() / n;
+      state.counters["master_us"] = std::chrono::duration<double, std::micro>(masterTime).count() / n;
+      state.counters["ratio"] = std::chrono::duration<double>(masterTime).count() /
+                                std::chrono::duration<double>(bareTime).count();
+    }
+  }
+  ENetLibrary::Deinitialize();
+  engine::LogSetQuiet(false);
 }
 
 // Join: answered from memory. Chat: stored in SQLite, then broadcast.
@@ -198,6 +258,10 @@ BENCHMARK(BM_RoundTrip_BareENet_Join)->UseRealTime();
 BENCHMARK(BM_RoundTrip_MasterServer_Join)->UseRealTime();
 BENCHMARK(BM_RoundTrip_BareENet_Chat)->UseRealTime();
 BENCHMARK(BM_RoundTrip_MasterServer_Chat)->UseRealTime();
+void BM_RoundTrip_Interleaved_Join(benchmark::State& state) { Interleaved(state, CM_JoinInfo{1}); }
+void BM_RoundTrip_Interleaved_Chat(benchmark::State& state) { Interleaved(state, CM_ChatMessage{"hello everyone"}); }
+BENCHMARK(BM_RoundTrip_Interleaved_Join)->UseRealTime();
+BENCHMARK(BM_RoundTrip_Interleaved_Chat)->UseRealTime();
 
 }  // namespace
 

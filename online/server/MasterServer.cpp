@@ -78,10 +78,7 @@ void MasterServer::FlushChat() {
     unsavedChat_.clear();
     return;
   }
-  // Try again later, holding no more than the history shows anyway.
-  Log::Error("Chat lines could not be saved");
-  if (unsavedChat_.size() > options_.chatHistory)
-    unsavedChat_.erase(unsavedChat_.begin(), unsavedChat_.end() - static_cast<std::ptrdiff_t>(options_.chatHistory));
+  Log::Error("Chat lines could not be saved");  // kept for the next try
 }
 
 void MasterServer::Stop() {
@@ -260,6 +257,8 @@ void MasterServer::OnChatMessage(uint32_t peer, const CM_ChatMessage& msg) {
   }
   ChatMessage line{Net::NetDateTime::UtcNow(), text, session->username, session->role};
   unsavedChat_.push_back(line);
+  // Older lines would be trimmed from the file right after being written.
+  if (unsavedChat_.size() > options_.chatHistory) unsavedChat_.pop_front();
   history_.push_back(line);
   while (history_.size() > options_.chatHistory) history_.pop_front();
   transport_.Broadcast(SM_ChatMessage{line}, [this](uint32_t id) {

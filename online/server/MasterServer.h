@@ -106,7 +106,7 @@ class MasterServer {
   // Chat lines not yet in the state file. Written together at most once a
   // second (and on Stop), so chatting does not wait on the disk; a crash
   // loses at most that second of chat, never an account.
-  std::vector<Net::Master::ChatMessage> unsavedChat_;
+  std::deque<Net::Master::ChatMessage> unsavedChat_;
   double lastChatSave_ = 0;
   int lastOnline_ = -1;
 };

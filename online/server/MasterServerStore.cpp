@@ -165,7 +165,7 @@ MasterServerStore::NameResult MasterServerStore::SetUsername(int32_t accountId, 
   return AccountById(accountId) ? NameResult::AlreadyHasName : NameResult::Failed;
 }
 
-bool MasterServerStore::AddChatLines(const std::vector<Net::Master::ChatMessage>& lines, size_t keep) {
+bool MasterServerStore::AddChatLines(const std::deque<Net::Master::ChatMessage>& lines, size_t keep) {
   if (!db_) return false;
   if (!Exec("BEGIN")) return false;
   bool ok = true;

@@ -4,6 +4,7 @@
 // change is committed at once, so a restart or crash keeps it. All values
 // from clients go in as bound parameters.
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -42,7 +43,7 @@ class MasterServerStore {
   NameResult SetUsername(int32_t accountId, std::string_view name);
 
   // Appends the lines in one transaction and keeps only the last `keep`.
-  bool AddChatLines(const std::vector<Net::Master::ChatMessage>& lines, size_t keep);
+  bool AddChatLines(const std::deque<Net::Master::ChatMessage>& lines, size_t keep);
   // Oldest first.
   std::vector<Net::Master::ChatMessage> RecentChat(size_t limit);
 
