@@ -1,5 +1,9 @@
 #include "online/local/LocalNetwork.h"
 
+#include "engine/Registry.h"
+
+TUMBLER_COMPONENT(LocalNetwork);
+
 LocalNetwork* LocalNetwork::inst = nullptr;
 
 LocalNetwork::~LocalNetwork() {

@@ -1,18 +1,20 @@
 #pragma once
 // Holder of the local-network client and server. Initialised at start-up;
 // nothing starts either side yet.
+#include "core/IGameSystem.h"
+#include "engine/Component.h"
 #include "online/local/LocalClient.h"
 #include "online/local/LocalServer.h"
 #include "online/messages/LocalMessages.h"
 
-class LocalNetwork {
+class LocalNetwork : public engine::Component, public IGameSystem {
  public:
   static LocalNetwork* inst;
 
-  ~LocalNetwork();
-  void Init();
-  void Tick();
-  void Stop();
+  ~LocalNetwork() override;
+  void Init() override;
+  void Tick() override;
+  void Stop() override;
 
   LocalServer server;
   LocalClient client;

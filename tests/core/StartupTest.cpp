@@ -151,6 +151,8 @@ TEST(Startup, BootsFromTheMenuSceneInOrder) {
   EXPECT_NE(Game::inst, nullptr);
   EXPECT_EQ(Time::targetFrameRate(), 60);
   EXPECT_NE(dynamic_cast<GameMode*>(Game::gameMode()), nullptr);
+  // Every system of the shipped templates is wired: a clean boot logs no error.
+  for (auto& line : log.Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
 }
 
 TEST(Startup, EveryShippedSceneBootsWithItsMode) {
