@@ -163,3 +163,44 @@ TEST(Contacts, ConvexMeshFromRuntimeVerticesRestsOnItsHull) {
   EXPECT_EQ(hit.collider, mesh);
   EXPECT_NEAR(hit.point.y, rb->position().y + 1, 0.02f);
 }
+
+TEST(Contacts, ListenersAddedOrRemovedLaterAreHeard) {
+  World world;
+  Ground();
+  Rigidbody* ball = Ball({0, 0.5f, 0});
+  Steps(world, 5);  // resting, nobody listening yet
+  auto* rec = ball->gameObject()->AddComponent<Recorder>();
+  Steps(world, 3);
+  EXPECT_EQ(rec->Count("enter Ground"), 1);
+  EXPECT_GE(rec->Count("stay Ground"), 1);
+  // A listener on the collider's own child object counts too.
+  Object* child = Object::Create("Foot", ball->transform());
+  child->transform()->set_localPosition({0, 0, 0});
+  child->AddComponent<SphereCollider>()->radius = 0.5f;
+  auto* childRec = child->AddComponent<Recorder>();
+  Steps(world, 3);
+  EXPECT_GE(childRec->Count("stay Ground") + childRec->Count("enter Ground"), 1);
+  Object::Destroy(rec);
+  Steps(world, 1);
+  size_t before = childRec->events.size();
+  Steps(world, 3);
+  EXPECT_GT(childRec->events.size(), before);
+}
+
+TEST(Contacts, SleepingBodiesKeepTheirTransformsAndFollowCode) {
+  World world;
+  Ground();
+  Rigidbody* box = Box({0, 0.25f, 0}, {0.5f, 0.5f, 0.5f});
+  Steps(world, 200);
+  ASSERT_TRUE(box->IsSleeping());
+  uint64_t version = box->transform()->version();
+  Steps(world, 5);
+  EXPECT_EQ(box->transform()->version(), version);  // nothing written back
+  // Moved by code while asleep: the body follows and falls from there.
+  box->transform()->set_position({3, 2, 0});
+  Steps(world, 1);
+  EXPECT_FALSE(box->IsSleeping());
+  EXPECT_NEAR(box->position().x, 3, 1e-4);
+  EXPECT_LT(box->transform()->position().y, 2);
+  EXPECT_NEAR(box->transform()->position().y, box->position().y, 1e-5);
+}

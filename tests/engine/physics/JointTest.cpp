@@ -202,3 +202,88 @@ TEST(HingeJoint, AnchorEditedAtRunTimeMovesThePivot) {
   Steps(world, 50);
   EXPECT_NEAR(Vec3::Distance(rb->position(), pivot), 0, 0.01f);
 }
+
+namespace {
+// A trolley on a horizontal slider along x from a world anchor, no gravity.
+ConfigurableJoint* Trolley(World&, Vec3 at = {0, 0, 0}) {
+  Rigidbody* rb = Box(at, {0.3f, 0.3f, 0.3f}, 1, "Trolley");
+  rb->useGravity = false;
+  rb->angularDrag = 0;
+  auto* j = rb->gameObject()->AddComponent<ConfigurableJoint>();
+  j->axis = {1, 0, 0};
+  j->secondaryAxis = {0, 1, 0};
+  j->xMotion = ConfigurableJointMotion::Free;
+  j->yMotion = j->zMotion = ConfigurableJointMotion::Locked;
+  j->angularXMotion = j->angularYMotion = j->angularZMotion = ConfigurableJointMotion::Locked;
+  return j;
+}
+}  // namespace
+
+TEST(ConfigurableJoint, MaximumForceCapsTheSpringDrive) {
+  struct Case {
+    float maximumForce;
+    float maxTravelAfterHalfSecond;
+  } cases[] = {{2, 0.5f * 2 * 0.25f + 0.02f}, {3.402823e+38f, 100}};
+  for (auto& c : cases) {
+    World world;
+    ConfigurableJoint* j = Trolley(world);
+    Rigidbody* rb = j->GetComponent<Rigidbody>();
+    j->xDrive = {400, 40, c.maximumForce};
+    j->targetPosition = {3, 0, 0};
+    Steps(world, 25);
+    float travel = rb->position().x;
+    EXPECT_LE(travel, c.maxTravelAfterHalfSecond) << c.maximumForce;  // a = F / m at most
+    EXPECT_GT(travel, 0.1f) << c.maximumForce;
+    if (c.maximumForce > 1e30f) EXPECT_GT(travel, 2);  // uncapped: nearly there already
+    Steps(world, 400);
+    EXPECT_GT(rb->position().x, 2.5f) << c.maximumForce;
+    EXPECT_LT(rb->position().x, 3.05f) << c.maximumForce;
+  }
+}
+
+TEST(ConfigurableJoint, AngularDriveTurnsToTheTargetRotation) {
+  World world;
+  ConfigurableJoint* j = Trolley(world);
+  Rigidbody* rb = j->GetComponent<Rigidbody>();
+  j->xMotion = ConfigurableJointMotion::Locked;
+  j->axis = {0, 0, 1};  // x of the joint frame is the plane's normal
+  j->secondaryAxis = {0, 1, 0};
+  j->angularXMotion = ConfigurableJointMotion::Free;
+  j->angularXDrive = {50, 5, 3.402823e+38f};
+  j->targetRotation = Quat::Euler(30, 0, 0);  // 30 degrees about the joint's x
+  Steps(world, 300);
+  EXPECT_NEAR(rb->rotation().eulerAngles().z, 30, 1.0f);
+  EXPECT_NEAR(rb->angularVelocity().z, 0, 0.02f);
+  j->targetRotation = Quat::Euler(-45, 0, 0);
+  Steps(world, 300);
+  EXPECT_NEAR(rb->rotation().eulerAngles().z, 360 - 45, 1.0f);
+}
+
+TEST(ConfigurableJoint, ProjectionPutsADriftedBodyBack) {
+  struct Case {
+    JointProjectionMode mode;
+    bool putBack;
+  } cases[] = {{JointProjectionMode::PositionAndRotation, true}, {JointProjectionMode::None, false}};
+  for (auto& c : cases) {
+    World world;
+    ConfigurableJoint* j = Trolley(world);
+    Rigidbody* rb = j->GetComponent<Rigidbody>();
+    j->xMotion = ConfigurableJointMotion::Limited;
+    j->linearLimit.limit = 1;
+    j->projectionMode = c.mode;
+    j->projectionDistance = 0.2f;
+    Steps(world, 1);
+    // Knocked far past the limit and off the locked axis in one go.
+    rb->transform()->set_position({3, 1.5f, 0});
+    Steps(world, 1);
+    Vec3 p = rb->position();
+    if (c.putBack) {
+      // Within 0.2 of the allowed range (x in [-1, 1], y = 0).
+      float outside = Vec3(p.x - 1, p.y, 0).magnitude();
+      EXPECT_LE(outside, 0.2f + 1e-3f);
+      EXPECT_GT(outside, 0.1f);
+    } else {
+      EXPECT_GT(p.y, 1.0f);
+    }
+  }
+}
