@@ -63,12 +63,17 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "clip_strip: no state '%s'\n", st.c_str());
       return 1;
     }
-    if (st == SAController::kStandingIdle) sa->PlayRunIdleAnimation();
-    else if (st == SAController::kRun) {
+    // Hands and feet of these follow their IK tracks; stunts key every limb.
+    const bool withIK = st == SAController::kStandingIdle || st == SAController::kRun ||
+                        st == SAController::kJumpBlend || st == SAController::kClimbLadder || st == "hang_to_run";
+    if (withIK) {
       sa->PlayRunIdleAnimation();
       anim->SetFloat(SAController::kRunSpeed, SAController::RunSpeedFor(runSpeed));
+      anim->SetFloat(SAController::kLadderClimbSpeed, 1);
       anim->Play(st);
-    } else sa->PlayStunt(st);
+    } else {
+      sa->PlayStunt(st);
+    }
     for (int f = 0; f < frames; ++f) {
       // Steps in small game-time frames up to this cell's share of the clip.
       double target = static_cast<double>(f) / frames;
