@@ -15,7 +15,7 @@ TUMBLER_COMPONENT(RawImage);
 
 void Image::Describe(Fields<Image> f) {
   Graphic::Describe(f);
-  f("sprite", &Image::sprite)("overrideSprite", &Image::overrideSprite)("type", &Image::type)(
+  f("sprite", &Image::sprite)("overrideSprite", &Image::overrideSprite)("imageType", &Image::type)(
       "preserveAspect", &Image::preserveAspect)("fillCenter", &Image::fillCenter)("fillMethod", &Image::fillMethod)(
       "fillAmount", &Image::fillAmount)("fillClockwise", &Image::fillClockwise)("fillOrigin", &Image::fillOrigin)(
       "alphaHitTestMinimumThreshold", &Image::alphaHitTestMinimumThreshold)(

@@ -1,6 +1,7 @@
 #include "engine/ui/UISystem.h"
 
 #include "engine/World.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 
@@ -27,6 +28,9 @@ void UISystem::Install() {
   }
   g_installedIn = w;
   w->AddSystem(&TheSystem());
+  // UI handlers start tweens from inside the frame's system loop, where
+  // adding a system would be unsafe: have the tween system in place first.
+  Tweens::Install();
 }
 
 void UISystem::BeginFrame() {
