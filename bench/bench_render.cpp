@@ -90,6 +90,23 @@ BENCHMARK(BM_SoftwareFrame_Parts)
     ->Args({0, 200, 0})
     ->Unit(benchmark::kMillisecond);
 
+// Drawing alone from a built list, by thread count (1: one core).
+static void BM_SoftwareDraw_2000Sprites_200Lines_Threads(benchmark::State& state) {
+  SpriteScene scene;
+  Camera* cam = Camera::main();
+  DrawList list;
+  RenderSystem::BuildFrame(cam, cam->ViewFor(1280, 720), list);
+  Surface surface(1280, 720);
+  RasterOptions options;
+  options.threads = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    surface.Fill(Color::black());
+    SoftwareRasterizer::Draw(list, surface, options);
+    benchmark::DoNotOptimize(surface.data());
+  }
+}
+BENCHMARK(BM_SoftwareDraw_2000Sprites_200Lines_Threads)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
 static void BM_CollectAndSort_2000Sprites_200Lines(benchmark::State& state) {
   SpriteScene scene;
   Camera* cam = Camera::main();

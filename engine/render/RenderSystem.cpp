@@ -50,7 +50,8 @@ void RenderSystem::Render() {
 void RenderSystem::RenderToSurface(Surface& out, int width, int height) {
   Screen::SetSize(width, height);
   Camera* cam = Camera::main();
-  out.Resize(width, height);
+  // Fill covers every pixel, so a surface of the right size is kept as is.
+  if (out.width() != width || out.height() != height) out.Resize(width, height);
   out.Fill(cam ? cam->backgroundColor : Color::black());
   if (cam) {
     BuildFrame(cam, cam->ViewFor(width, height), list_);

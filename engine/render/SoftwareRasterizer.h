@@ -33,10 +33,19 @@ class Surface {
   std::vector<uint32_t> pixels_;
 };
 
+struct RasterOptions {
+  // Threads drawing horizontal bands; 0 picks by picture size. The picture
+  // is the same whatever the count.
+  int threads = 0;
+  // Off: every quad goes through the triangle path (for checking the
+  // shortcuts against it).
+  bool fastPaths = true;
+};
+
 class SoftwareRasterizer {
  public:
   // Draws the list's items in their sorted order (Sort() first).
-  static void Draw(const DrawList& list, Surface& target);
+  static void Draw(const DrawList& list, Surface& target, const RasterOptions& options = {});
 };
 
 uint32_t PackColor(const Color& c);
