@@ -1,6 +1,7 @@
 #pragma once
 // A hinge joint's settings, copied out of one joint to re-create it later.
 // Fields in the order they are copied.
+#include <limits>
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "core/HingeJointSettingsHolder.h"
@@ -14,8 +15,8 @@ struct HingeJointSettings {
   float angle = 0;
   bool autoConfigureConnectedAnchor = true;
   engine::Vec3 axis{1, 0, 0};
-  float breakForce = 0;
-  float breakTorque = 0;
+  float breakForce = std::numeric_limits<float>::infinity();  // unbreakable unless set
+  float breakTorque = std::numeric_limits<float>::infinity();
   engine::Vec3 connectedAnchor;
   engine::Ref<engine::Rigidbody> connectedBody;
   float connectedMassScale = 1;

@@ -1,5 +1,6 @@
 #pragma once
 // Authored hinge-joint settings as a data asset.
+#include <limits>
 #include "engine/Asset.h"
 #include "engine/Math.h"
 
@@ -32,8 +33,8 @@ class HingeJointSettingsHolder : public engine::Asset {
   float angle = 0;
   bool autoConfigureConnectedAnchor = true;
   engine::Vec3 axis{1, 0, 0};
-  float breakForce = 0;
-  float breakTorque = 0;
+  float breakForce = std::numeric_limits<float>::infinity();  // unbreakable unless set
+  float breakTorque = std::numeric_limits<float>::infinity();
   engine::Vec3 connectedAnchor;
   float connectedMassScale = 1;
   engine::Vec3 currentForce;

@@ -1,9 +1,12 @@
 #include "core/MAssets.h"
 
+#include "engine/render/Sprite.h"
+
 #include <set>
 
 #include "core/MFormat.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/Registry.h"
 
 TUMBLER_ASSET(MAssets);
@@ -17,7 +20,32 @@ bool g_resetHook = [] {
 }();
 }  // namespace
 
+std::map<std::string, engine::Sprite*> MAssets::ui_tex_0;
+
+void MAssets::Describe(engine::Fields<MAssets> f) {
+  f("soApp", &MAssets::soApp)("m_colors", &MAssets::m_colors)("levelGroups", &MAssets::levelGroups)(
+      "cloudSprites", &MAssets::cloudSprites);
+}
+
 void MAssets::Init() {
+  // Every sprite of the UI sheet, by name.
+  m_ui_tex_0.clear();
+  ui_tex_0.clear();
+  if (const engine::Json* sheet = engine::Resources::LoadJson("Sprites/ui_tex_0")) {
+    auto frames = sheet->find("sprites");
+    if (frames != sheet->end() && frames->is_object()) {
+      for (auto& [name, frame] : frames->items()) {
+        (void)frame;
+        if (engine::Sprite* s = engine::Sprite::Load("Sprites/ui_tex_0#" + name)) {
+          m_ui_tex_0.push_back(s);
+          ui_tex_0[name] = s;
+        }
+      }
+    }
+  } else {
+    engine::LogError("MAssets: the sprite sheet \"Sprites/ui_tex_0\" is missing");
+  }
+
   colors.clear();
   for (const auto& c : m_colors) {
     if (colors.count(c.name)) engine::LogError("MAssets: colour \"" + c.name + "\" is named twice");

@@ -17,6 +17,10 @@
 #include "core/WorldType.h"
 
 
+namespace engine {
+class Sprite;
+}
+
 class MAssets : public SingletonAsset<MAssets> {
  public:
   SO_App* soApp = nullptr;
@@ -24,6 +28,10 @@ class MAssets : public SingletonAsset<MAssets> {
   std::vector<SO_LevelGroup*> levelGroups;  // the campaign, in menu order
 
   static std::map<std::string, engine::Color> colors;
+  std::vector<engine::Sprite*> cloudSprites;
+  // The sprites of the sheet "Sprites/ui_tex_0", filled by Init, also by name.
+  std::vector<engine::Sprite*> m_ui_tex_0;
+  static std::map<std::string, engine::Sprite*> ui_tex_0;
   std::unique_ptr<SO_AssetDB<SO_WorldInfo, WorldType>> worldsInfo;
 
   void Init() override;
@@ -35,7 +43,5 @@ class MAssets : public SingletonAsset<MAssets> {
   // The world's look; the Default world's (with a log line) when it has none.
   SO_WorldInfo* GetWorldInfo(WorldType type) const;
 
-  static void Describe(engine::Fields<MAssets> f) {
-    f("soApp", &MAssets::soApp)("m_colors", &MAssets::m_colors)("levelGroups", &MAssets::levelGroups);
-  }
+  static void Describe(engine::Fields<MAssets> f);
 };

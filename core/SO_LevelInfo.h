@@ -1,6 +1,7 @@
 #pragma once
 // One campaign level: what the menus show, the scene it loads, its price,
 // reward, tags and per-level limits. Its id keys the saved progress.
+#include "engine/render/Sprite.h"
 #include <array>
 #include <string>
 #include <vector>
@@ -48,13 +49,15 @@ class SO_LevelInfo : public AssetWithID, public ITypeKey<std::string> {
 
   void OnLoaded() override;
 
+  engine::Sprite* levelIcon = nullptr;
+
   static void Describe(engine::Fields<SO_LevelInfo> f) {
     AssetWithID::Describe(f);
     f("levelDisplayName", &SO_LevelInfo::levelDisplayName)("sceneName", &SO_LevelInfo::sceneName)(
         "difficutly", &SO_LevelInfo::difficutly)("levelType", &SO_LevelInfo::levelType)(
         "worldType", &SO_LevelInfo::worldType)("levelTags", &SO_LevelInfo::levelTags)(
         "specialEquipmentUseLimits", &SO_LevelInfo::specialEquipmentUseLimits)("maxLifes", &SO_LevelInfo::maxLifes)(
-        "modificators", &SO_LevelInfo::modificators);
+        "modificators", &SO_LevelInfo::modificators)("levelIcon", &SO_LevelInfo::levelIcon);
   }
 
  private:

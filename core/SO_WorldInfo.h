@@ -7,6 +7,7 @@
 #include "engine/Asset.h"
 #include "engine/Math.h"
 #include "engine/Reflect.h"
+#include "engine/render/Sprite.h"
 
 class SO_WorldInfo : public engine::Asset, public ITypeKey<WorldType> {
  public:
@@ -14,11 +15,13 @@ class SO_WorldInfo : public engine::Asset, public ITypeKey<WorldType> {
   engine::Color cameraBackgroundColor{0, 0, 0, 1};
   // Colour keys spread evenly from the nearest parallax layer to the farthest.
   std::vector<engine::Color> parallaxItemsGradient;
+  std::vector<engine::Sprite*> parallaxItemsSprites;
 
   WorldType GetKey() const override { return worldType; }
 
   static void Describe(engine::Fields<SO_WorldInfo> f) {
     f("worldType", &SO_WorldInfo::worldType)("cameraBackgroundColor", &SO_WorldInfo::cameraBackgroundColor)(
-        "parallaxItemsGradient", &SO_WorldInfo::parallaxItemsGradient);
+        "parallaxItemsGradient", &SO_WorldInfo::parallaxItemsGradient)(
+        "parallaxItemsSprites", &SO_WorldInfo::parallaxItemsSprites);
   }
 };
