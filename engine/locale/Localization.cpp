@@ -70,7 +70,9 @@ const Table* Load(const std::string& lang) {
     s.missingTables.insert(lang);
     return nullptr;
   }
-  return &(s.tables[lang] = std::move(t));
+  Table& slot = s.tables[lang];
+  slot = std::move(t);
+  return &slot;
 }
 
 const std::string* Lookup(const Table* t, const std::string& key) {
