@@ -60,19 +60,22 @@ const Table* Load(const std::string& lang) {
     s.missingTables.insert(lang);
     return nullptr;
   }
-  Table t;
+  Table parsed;
+  bool ok = true;
   try {
     Json j = Json::parse(*text);
     for (auto& [k, v] : j.items())
-      if (v.is_string()) t[k] = v.get<std::string>();
+      if (v.is_string()) parsed[k] = v.get<std::string>();
   } catch (const std::exception& e) {
     LogWarning("Localisation table '" + lang + "' is malformed: " + e.what());
+    ok = false;
+  }
+  if (!ok) {
     s.missingTables.insert(lang);
     return nullptr;
   }
-  Table& slot = s.tables[lang];
-  slot = std::move(t);
-  return &slot;
+  auto placed = s.tables.emplace(lang, std::move(parsed)).first;
+  return &placed->second;
 }
 
 const std::string* Lookup(const Table* t, const std::string& key) {
