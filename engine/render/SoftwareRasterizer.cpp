@@ -342,7 +342,10 @@ void DrawRows(const Rows& rows, const TriSetup& s, Surface& target) {
       }
     }
     if constexpr (kColor) {
-      for (int k = 0; k < 4; ++k) {
+      constexpr int kChannels = K == Kind::BlendSolid ? 3 : 4;  // solid: alpha is known
+      r.c[3] = 255 << 16;
+      r.dc[3] = 0;
+      for (int k = 0; k < kChannels; ++k) {
         r.c[k] = Fixed(s.pc[k].At(xc, yc, s.rx, s.ry));
         r.dc[k] = s.dc[k];
       }
