@@ -1,5 +1,7 @@
 #include "core/MFormat.h"
 
+#include "engine/locale/Localization.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -10,7 +12,10 @@
 #include "core/MExt.h"
 
 std::map<UserRole, engine::Color> MFormat::roleColors;
-std::function<std::string(const std::string&)> MFormat::localizer;
+// The game's locale tables; tests may swap in their own lookup.
+std::function<std::string(const std::string&)> MFormat::localizer = [](const std::string& key) {
+  return engine::Localization::Get(key);
+};
 
 namespace {
 engine::Color Hex(const char* s) {

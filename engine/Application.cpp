@@ -5,6 +5,7 @@
 
 #include "engine/Files.h"
 #include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/Window.h"
@@ -55,7 +56,10 @@ bool Application::Boot(std::string* error) {
       return false;
     }
     // Every window event reaches input: keys, mouse as finger 0, touches, gamepads.
-    window_->SetEventHook([](const SDL_Event& e) { Input::HandleEvent(e); });
+    window_->SetEventHook([](const SDL_Event& e) {
+      Input::HandleEvent(e);
+      EventSystem::HandleEvent(e);  // text entry, wheel, editing keys for the UI
+    });
     Input::SetScreenSize(window_->width(), window_->height());
   } else {
     Input::SetScreenSize(options_.width, options_.height);

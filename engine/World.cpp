@@ -50,6 +50,18 @@ void World::RemoveSystem(System* system) {
   systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
 }
 
+// A phase walks a copy: a system may install another mid-frame (a first
+// sound starting the audio system, say); the newcomer joins the next phase.
+// A system removed during the phase is skipped.
+const std::vector<System*>& World::SystemsSnapshot() {
+  phaseSystems_.assign(systems_.begin(), systems_.end());
+  return phaseSystems_;
+}
+
+bool World::SystemLive(System* s) const {
+  return std::find(systems_.begin(), systems_.end(), s) != systems_.end();
+}
+
 // ---------------- objects ----------------
 Object* World::NewObject(const std::string& name, Transform* parent, bool prototype) {
   std::unique_ptr<Object> o(new Object());
@@ -306,7 +318,7 @@ void World::Frame(float unscaledDt) {
   t.time += t.delta;
   ++t.frameCount;
 
-  for (auto* s : systems_) s->BeginFrame();
+  for (auto* s : SystemsSnapshot()) if (SystemLive(s)) s->BeginFrame();
   ProcessStarts();
 
   t.accumulator += t.delta;
@@ -316,7 +328,7 @@ void World::Frame(float unscaledDt) {
     t.inFixed = true;
     t.fixedTime += t.fixedDelta;
     RunList(kFixed, &Component::FixedUpdate);
-    for (auto* s : systems_) s->FixedStep(t.fixedDelta);
+    for (auto* s : SystemsSnapshot()) if (SystemLive(s)) s->FixedStep(t.fixedDelta);
     RunRoutines(WaitKind::FixedUpdate);
     t.inFixed = false;
     t.accumulator -= t.fixedDelta;
@@ -330,10 +342,10 @@ void World::Frame(float unscaledDt) {
   ProcessStarts();
   RunList(kUpdate, &Component::Update);
   RunRoutines(WaitKind::None);
-  for (auto* s : systems_) s->AfterUpdate();
+  for (auto* s : SystemsSnapshot()) if (SystemLive(s)) s->AfterUpdate();
   RunList(kLate, &Component::LateUpdate);
-  for (auto* s : systems_) s->AfterLateUpdate();
-  for (auto* s : systems_) s->Render();
+  for (auto* s : SystemsSnapshot()) if (SystemLive(s)) s->AfterLateUpdate();
+  for (auto* s : SystemsSnapshot()) if (SystemLive(s)) s->Render();
   RunRoutines(WaitKind::EndOfFrame);
   ProcessDestroys();
 
@@ -342,7 +354,7 @@ void World::Frame(float unscaledDt) {
     pendingScene_.clear();
     DoLoadScene(name);
   }
-  for (auto* s : systems_) s->EndFrame();
+  for (auto* s : SystemsSnapshot()) if (SystemLive(s)) s->EndFrame();
   for (auto* o : all_)
     if (o) o->transform_->hasChanged = false;
 }
@@ -544,7 +556,7 @@ bool World::LoadSceneNow(const std::string& name) {
 }
 
 void World::UnloadSceneObjects() {
-  for (auto* s : systems_) s->BeforeSceneUnload();
+  for (auto* s : SystemsSnapshot()) if (SystemLive(s)) s->BeforeSceneUnload();
   std::vector<Ref<Object>> roots;
   for (auto* o : all_)
     if (o && !o->transform_->parent() && !o->persistent_) roots.emplace_back(o);
@@ -579,7 +591,7 @@ bool World::DoLoadScene(const std::string& name) {
   std::vector<Object*> roots = SceneLoader::BuildScene(doc, name);
   for (auto* r : roots)
     if (r && r->life_->alive && r->activeInHierarchy()) AwakenHierarchy(r);
-  for (auto* s : systems_) s->AfterSceneLoad();
+  for (auto* s : SystemsSnapshot()) if (SystemLive(s)) s->AfterSceneLoad();
   auto listeners = sceneChanged_;
   for (auto& [id, fn] : listeners) fn(prev, next);
   return true;

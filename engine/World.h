@@ -87,6 +87,8 @@ class World {
   friend class Component;
   enum List { kFixed = 0, kUpdate = 1, kLate = 2 };
   std::vector<Ref<Component>> ActiveComponents() const;
+  const std::vector<System*>& SystemsSnapshot();
+  bool SystemLive(System* s) const;
   void ListAdd(List l, Component* c);
   void ListRemove(List l, Component* c);
   void ListCompact(List l);
@@ -120,6 +122,7 @@ class World {
   uint64_t nextRoutineId_ = 1;
   uint64_t nextObjectId_ = 1;
   std::vector<System*> systems_;
+  std::vector<System*> phaseSystems_;
 
   Scene activeScene_;
   int nextSceneHandle_ = 1;

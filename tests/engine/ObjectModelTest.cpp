@@ -5,6 +5,7 @@
 
 #include "engine/Object.h"
 #include "engine/Registry.h"
+#include "engine/System.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
@@ -175,6 +176,38 @@ TEST_F(ObjectModel, SurvivesSceneLoadOnlyWhenPersistent) {
   EXPECT_TRUE(kept);
   EXPECT_TRUE(kid);
   EXPECT_FALSE(gone);
+}
+
+}  // namespace
+
+namespace {
+
+struct CountingSystem : System {
+  int frames = 0;
+  void AfterUpdate() override { ++frames; }
+};
+
+// A system installed from inside a phase (a first sound starting audio) must
+// not disturb the phase that is running.
+struct InstallingSystem : System {
+  std::vector<std::unique_ptr<CountingSystem>> made;
+  void BeginFrame() override {
+    for (int i = 0; i < 20; ++i) {
+      made.push_back(std::make_unique<CountingSystem>());
+      World::current()->AddSystem(made.back().get());
+    }
+  }
+};
+
+TEST(Systems, AddedDuringAPhaseJoinTheNextOne) {
+  World world;
+  InstallingSystem installer;
+  world.AddSystem(&installer);
+  world.Frame(0.016f);
+  world.RemoveSystem(&installer);
+  ASSERT_EQ(installer.made.size(), 20u);
+  for (auto& c : installer.made) EXPECT_EQ(c->frames, 1);
+  for (auto& c : installer.made) world.RemoveSystem(c.get());
 }
 
 }  // namespace
