@@ -1,5 +1,79 @@
 #include "levels/MGame.h"
 
+#include "core/CameraFollow.h"
+#include "core/Log.h"
+#include "core/MCFuncExt.h"
 #include "engine/Registry.h"
+#include "engine/World.h"
+#include "levels/GameController.h"
+#include "levels/ILevelScreens.h"
+#include "levels/LevelController.h"
+#include "levels/MapController.h"
 
 TUMBLER_COMPONENT(MGame);
+
+namespace {
+const bool g_resetHook = [] {
+  engine::World::OnReset([] { MGame::inst = nullptr; });
+  return true;
+}();
+}  // namespace
+
+void MGame::Init() {
+  inst = this;
+  ILevelScreens::current()->PreInitialize();
+}
+
+void MGame::ActivateRoot(bool value) {
+  if (engine::Object* r = root.get()) r->SetActive(value);
+}
+
+void MGame::LaunchGameInCurrentScene() {
+  LevelController* level = engine::Object::FindObjectOfType<LevelController>();
+  GameController* game = engine::Object::FindObjectOfType<GameController>();
+  MapController* map = engine::Object::FindObjectOfType<MapController>();
+  if (!game) {
+    Log::Error("LaunchGameInCurrentScene: no GameController in the scene");
+    return;
+  }
+  game->levelController = level;
+  game->mapController = map;
+  game->InitGameController();
+  ILevelScreens* screens = ILevelScreens::current();
+  screens->Initialize();
+  if (CameraFollow::hasInstanceSafe()) {
+    CameraFollow* cam = CameraFollow::inst();
+    cam->RandomizeParalax();
+    cam->StopTempFollow();
+  }
+  engine::Ref<GameController> gameRef(game);
+  MCFuncExt::Wait(
+      this,
+      [gameRef] {
+        GameController* g = gameRef.get();
+        if (!g) return;
+        g->StartGameController();
+        ILevelScreens* s = ILevelScreens::current();
+        s->ShowBeforeGameCanvas();
+        s->SetHealthBar(1.0f);
+      },
+      1);
+}
+
+void MGame::ActivateGameCanvas(bool value) {
+  ILevelScreens* screens = ILevelScreens::current();
+  if (value) {
+    screens->ActivateCanvasObject(true);
+    return;
+  }
+  screens->ActivateSceneTransition(false, [] {
+    ILevelScreens* s = ILevelScreens::current();
+    s->ActivateLevelsMenu(false);
+    s->ActivatePauseMenu(false, false);
+    s->ActivateCanvasObject(false);
+  });
+}
+
+void MGame::OnDestroy() {
+  if (inst == this) inst = nullptr;
+}

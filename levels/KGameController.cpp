@@ -1,0 +1,5 @@
+#include "levels/KGameController.h"
+
+#include "engine/Registry.h"
+
+TUMBLER_COMPONENT(KGameController);

@@ -1,0 +1,5 @@
+#include "levels/LevelPlayer.h"
+
+#include "engine/Registry.h"
+
+TUMBLER_COMPONENT(LevelPlayer);

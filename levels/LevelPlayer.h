@@ -1,0 +1,32 @@
+#pragma once
+// The level role of the player's stickman until the full player role takes
+// over: keeps the level's configuration, counts restarts and stage entries,
+// and answers that shoot mode is off.
+#include "engine/Component.h"
+#include "engine/Reflect.h"
+#include "levels/ILevelPlayer.h"
+
+class LevelPlayer : public engine::Component, public ILevelPlayer {
+ public:
+  PlayerCustomConfiguration playerCustomConfiguration;
+  int inGameRestarts = 0;
+  int stageEntries = 0;
+  StageController* lastEnteredStage = nullptr;
+  bool initialized = false;
+
+  void ConfigurePlayer(const PlayerCustomConfiguration& config) override { playerCustomConfiguration = config; }
+  void InitializePlayer() override { initialized = true; }
+  void OnInGameRestart() override { ++inGameRestarts; }
+  void OnEnterStage(StageController* stage) override {
+    ++stageEntries;
+    lastEnteredStage = stage;
+  }
+  bool IsInShootMode() const override { return false; }
+  void EndShootMode() override {}
+  engine::Object* PlayerObject() const override { return gameObject(); }
+  void OnDestroy() override {
+    if (ILevelPlayer::instance() == this) ILevelPlayer::set_instance(nullptr);
+  }
+
+  static void Describe(engine::Fields<LevelPlayer>) {}
+};

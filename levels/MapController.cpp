@@ -1,0 +1,27 @@
+#include "levels/MapController.h"
+
+#include "engine/Registry.h"
+#include "engine/World.h"
+
+TUMBLER_COMPONENT(MapController);
+
+namespace {
+const bool g_resetHook = [] {
+  engine::World::OnReset([] { MapController::instance = nullptr; });
+  return true;
+}();
+}  // namespace
+
+void MapController::Initialize() {
+  auto& d = initMapConfigurationData;
+  d.enemies.clear();
+  for (ILevelEnemy* e : engine::Object::FindObjectsOfType<ILevelEnemy>()) d.enemies.emplace_back(e);
+  d.flags.clear();
+  for (GameFlag* f : engine::Object::FindObjectsOfType<GameFlag>()) d.flags.emplace_back(f);
+  d.stageControllers.clear();
+  for (StageController* s : engine::Object::FindObjectsOfType<StageController>()) d.stageControllers.emplace_back(s);
+}
+
+void MapController::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}

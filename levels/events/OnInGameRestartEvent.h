@@ -1,0 +1,11 @@
+#pragma once
+#include "core/GameEvent.h"
+
+class StageController;
+
+// A life was spent: the player goes back from lastStageController to initialStageController.
+class OnInGameRestartEvent : public GameEvent {
+ public:
+  StageController* initialStageController = nullptr;
+  StageController* lastStageController = nullptr;
+};

@@ -1,0 +1,8 @@
+#pragma once
+#include "core/GameEvent.h"
+
+// The standing jump was performed.
+class OnJumpStagePassEvent : public GameEvent {
+ public:
+  float jumpAngle = 0;  // degrees
+};

@@ -1,0 +1,5 @@
+#pragma once
+#include "core/GameEvent.h"
+
+// The loaded ladder stage is entered.
+class OnLadderStageEnterEvent : public GameEvent {};

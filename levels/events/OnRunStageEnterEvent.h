@@ -1,0 +1,5 @@
+#pragma once
+#include "core/GameEvent.h"
+
+// The loaded run stage is entered.
+class OnRunStageEnterEvent : public GameEvent {};

@@ -1,0 +1,43 @@
+#pragma once
+// Base of every stage of a level. The level controller loads a stage, hands
+// it its enter and pass events, and resets it when the player is sent back
+// to the level's first stage.
+#include <string>
+#include <typeindex>
+
+#include "core/GameEvent.h"
+#include "engine/Component.h"
+#include "engine/Reflect.h"
+#include "engine/ui/UIEvent.h"
+#include "levels/stages/StageInputType.h"
+#include "levels/stages/StageReplayMode.h"
+#include "levels/stages/StageState.h"
+
+class StageController : public engine::Component {
+ public:
+  std::string stageName;
+  StageInputType inputType = StageInputType::run;
+  StageState stageState = StageState::none;
+  StageReplayMode stageReplayMode = StageReplayMode::once;
+
+  engine::UIEvent<> OnEnterActions;
+  engine::UIEvent<> OnPassActions;
+  engine::UIEvent<> OnResetActions;
+
+  virtual void OnEnterStage(const GameEvent& e);
+  virtual void OnStartStageGameplay(const GameEvent& e);
+  virtual void OnFailStage(const GameEvent& e);
+  virtual void OnPassStage(const GameEvent& e);
+  virtual void OnResetToInitialStage();
+  virtual void OnSwitchToNewStage();
+  // The stage's own class; typeid(void) for a plain stage.
+  virtual std::type_index GetStageType() const { return typeid(void); }
+
+  // "Name (StageController)", for log lines.
+  std::string ToString() const;
+
+  static void Describe(engine::Fields<StageController> f) {
+    f("stageName", &StageController::stageName)("inputType", &StageController::inputType)(
+        "stageState", &StageController::stageState)("stageReplayMode", &StageController::stageReplayMode);
+  }
+};
