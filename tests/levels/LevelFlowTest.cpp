@@ -2,7 +2,9 @@
 // booted headless and stepped frame by frame on a manual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "core/EventManager.h"
@@ -20,7 +22,9 @@
 #include "levels/ILevelScreens.h"
 #include "levels/LevelController.h"
 #include "levels/LevelPlayer.h"
+#include "levels/KGameController.h"
 #include "levels/MGameController.h"
+#include "levels/PGameController.h"
 #include "levels/MapController.h"
 #include "levels/events/EnemyDeathEvent.h"
 #include "levels/events/OnInGameRestartEvent.h"
@@ -499,6 +503,59 @@ TEST_F(LevelFlowTest, NextLevelOnlyFromATutorialWithANextLevel) {
   } else {
     EXPECT_TRUE(game.log().Contains("Scene '" + nextScene + "' does not exist"));
   }
+}
+
+TEST_F(LevelFlowTest, OnlyTheCampaignControllerDecidesAResult) {
+  Started();
+  GameFlag* flag = engine::Object::Find("Finish")->GetComponent<GameFlag>();
+  engine::Object* level = engine::Object::Find("Level");
+  engine::Object::Destroy(gc());
+  game.Step(1);
+  struct Case {
+    GameController* controller;
+    GameType type;
+    std::type_index controllerType;
+  };
+  auto* p = engine::Object::Create("P")->AddComponent<PGameController>();
+  auto* k = engine::Object::Create("K")->AddComponent<KGameController>();
+  for (const Case& c : {Case{p, GameType::parkour, typeid(GameController)},
+                        Case{k, GameType::none, typeid(GameController)}}) {
+    SCOPED_TRACE(c.type == GameType::parkour ? "parkour" : "plain");
+    GameController* g = c.controller;
+    g->levelController = level->GetComponent<LevelController>();
+    g->mapController = level->GetComponent<MapController>();
+    g->InitGameController();
+    EXPECT_EQ(GameController::instance, g);
+    EXPECT_EQ(g->GetGameType(), c.type);
+    EXPECT_EQ(g->GetGameControllerType(), c.controllerType);
+    g->StartGameplay();
+    KillPlayer();
+    flag->Activate();
+    EXPECT_EQ(g->gameState, GameState::gameplay);
+    EXPECT_EQ(g->gameResult, GameResult::none);
+  }
+  // The parkour controller counted the flag once, in play.
+  EXPECT_EQ(p->totalFlags, 1);
+  EXPECT_EQ(p->activatedFlags, 1);
+  GameController::instance = p;
+  flag->Activate();
+  EXPECT_EQ(p->activatedFlags, 1);
+  EXPECT_EQ(p->gameState, GameState::gameplay);
+  EXPECT_EQ(MGameController().GetGameControllerType(), std::type_index(typeid(MGameController)));
+  EXPECT_EQ(MGameController().GetGameType(), GameType::campaign);
+}
+
+TEST_F(LevelFlowTest, StoppingTheLevelModeUncoversThenClosesTheLevelScreens) {
+  Started();
+  EXPECT_TRUE(screens().canvasObjectActive);
+  screens().Clear();
+  gc()->GotoMenu();
+  game.Step(1);
+  const std::vector<std::string> want{"SceneTransition(false)", "ActivateLevelsMenu(false)",
+                                      "ActivatePauseMenu(false)", "ActivateCanvasObject(false)"};
+  auto it = std::search(screens().calls.begin(), screens().calls.end(), want.begin(), want.end());
+  EXPECT_NE(it, screens().calls.end());
+  EXPECT_FALSE(screens().canvasObjectActive);
 }
 
 TEST(LevelWithoutRecordTest, EndGameplaySetsTheResultAndSkipsTheBookkeeping) {
