@@ -249,7 +249,7 @@ void Network::SendLoginAsGuest() {
 
 engine::Routine Network::checkInternetConnection(std::function<void(bool)> callback) {
   auto request = WebRequest::Get(internetCheckURL, kInternetCheckTimeout);
-  co_await engine::WaitUntil([request] { return request->done(); });
+  while (!request->done()) co_await engine::NextFrame();
   if (callback) callback(request->result().completed);
 }
 
