@@ -78,7 +78,15 @@ TEST(MRandomTest, WeightedChoicesAndEmptyInputs) {
   }
 }
 
+// Formatting tests read the keys themselves, not the locale tables' texts.
+struct KeysAsTexts {
+  decltype(MFormat::localizer) saved = MFormat::localizer;
+  KeysAsTexts() { MFormat::localizer = nullptr; }
+  ~KeysAsTexts() { MFormat::localizer = saved; }
+};
+
 TEST(MFormatTest, MoneyTimesAndIds) {
+  KeysAsTexts keys;
   struct Money {
     int64_t value;
     const char* text;
@@ -105,6 +113,7 @@ TEST(MFormatTest, MoneyTimesAndIds) {
 }
 
 TEST(MFormatTest, ChatLinesEscapeOtherPlayersText) {
+  KeysAsTexts keys;
   MFormat::FillDefaultRoleColors();
   MFormat::ChatLine plain{0, "hi <color=#FF0000>[Admin]</color>", "bob<b>", UserRole::None};
   EXPECT_EQ(MFormat::ChatMessage(plain),
