@@ -14,11 +14,15 @@
 #include "character/SAIKController.h"
 #include "character/SActiveAnimation.h"
 #include "character/SALerp.h"
+#include "character/SAnimationCallbacks.h"
 #include "character/SAnimationLimb.h"
 #include "character/SPController.h"
 #include "character/SPhysicsLimb.h"
 #include "character/SUtils.h"
 #include "character/SUtilsPose.h"
+#include "character/StageLaunchHooks.h"
+#include "core/CameraFollow.h"
+#include "core/CoroutineManager.h"
 #include "core/KarnwoodExtensions.h"
 #include "core/Log.h"
 #include "core/MInput.h"
@@ -27,6 +31,8 @@
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/TypeName.h"
+#include "engine/anim/Animator.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
@@ -49,7 +55,19 @@ void SController::LinkParts() {
   if (activeAnimation && physicsController) activeAnimation->phys = physicsController.get();
 }
 
-void SController::Awake() { LinkParts(); }
+void SController::Awake() {
+  LinkParts();
+  // The take-off clip's final event launches the standing jump.
+  if (animationController)
+    if (auto* cb = animationController->animationCallbacks.get()) {
+      cb->controller = this;
+      engine::Ref<SController> self(this);
+      if (!cb->onJumpFinal)
+        cb->onJumpFinal = [self] {
+          if (SController* c = self.get()) c->PerformJumpCallback();
+        };
+    }
+}
 
 void SController::OnDestroy() { UnwireEvents(); }
 
@@ -164,6 +182,173 @@ void SController::ShowSAnimationObjectGraphics(bool show) {
 
 void SController::ShowSPhysicsObjectGraphics(bool show) {
   if (physicsController) physicsController->ShowAllGraphics(show);
+}
+
+void SController::OnEnterStage(const engine::Component* stage) {
+  ShowWeapon(StickModel::Animation);
+  // A launch's pending switch-on must not land while this stage is active.
+  if (interpolationOn_.running())
+    if (auto* cm = CoroutineManager::InstanceIfExist()) cm->Stop(interpolationOn_);
+  interpolationOn_ = {};
+  if (physicsController) physicsController->EnableInterpolation(false);
+  Log::Info("OnEnterStage " + (stage ? engine::SimpleTypeNameOf(*stage) : std::string("none")));
+}
+
+void SController::OnExitStage() {
+  ShowWeapon(StickModel::Physics);
+  engine::Ref<SPController> phys = physicsController;
+  interpolationOn_ = CoroutineManager::instance()->RunAction(
+      [phys] {
+        if (SPController* p = phys.get()) p->EnableInterpolation(true);
+      },
+      kInterpolationDelay);
+}
+
+void SController::ShowWeapon(StickModel model) {
+  if (StageLaunchHooks::showPreviewWeapon) StageLaunchHooks::showPreviewWeapon(this, model);
+}
+
+void SController::IKOff() {
+  SAIKController* ik = ikController ? ikController.get() : (animationController ? animationController->ikController.get() : nullptr);
+  if (ik) ik->ActivateIK(false, SOrientation::none);
+}
+
+void SController::TrackWithCamera(bool ragdoll) {
+  if (!CameraFollow::hasInstanceSafe()) return;
+  const int spine = SUtils::GetLimb("spine0");
+  engine::Transform* t = nullptr;
+  if (ragdoll && physicsController && spine >= 0 && static_cast<size_t>(spine) < physicsController->physicsLimbs.size()) {
+    if (auto* l = physicsController->physicsLimbs[static_cast<size_t>(spine)].get()) t = l->GetTransform();
+  } else if (!ragdoll && animationController && spine >= 0 &&
+             static_cast<size_t>(spine) < animationController->animationLimbs.size()) {
+    if (auto* l = animationController->animationLimbs[static_cast<size_t>(spine)].get()) t = l->GetTransform();
+  }
+  // A new target only: the camera glides there rather than jumping.
+  if (t) CameraFollow::inst()->set_target(t);
+}
+
+void SController::ResetAnimatedRootRotation() {
+  if (!animationController) return;
+  engine::Transform* root = animationController->animationObjectTransform ? animationController->animationObjectTransform.get()
+                                                                           : animationController->transform();
+  root->set_rotation(engine::Quat::identity());
+}
+
+void SController::PerformRunJump(RunJumpArgs a) {
+  controllerState = SCState::physics;
+  if (physicsController) physicsController->SwitchOrientation(SOrientation::right);
+  EnableSPhysicsObject(true);
+  ShowSAnimationObjectGraphics(false);
+  IKOff();
+  PlayStunt(kFlightPose, 0.2f);
+  if (physicsController) {
+    physicsController->RunJumpAlignToAnimation(this);
+    physicsController->AddRunJumpForce(a);
+  }
+  OnExitStage();
+}
+
+float SController::JumpAnimationAngle(const JumpArgs& a) {
+  if (a.angleIsGlobal) return a.jumpAngle;
+  // Both turns are about z, so the combined turn is their difference, wrapped.
+  float angle = std::fmod(a.jumpAngle - a.stageRotation, 360.0f);
+  if (!std::isfinite(angle)) return 0;
+  if (angle < 0) angle += 360.0f;
+  if (angle >= 360.0f) angle = 0;
+  return angle;
+}
+
+void SController::PerformJump(JumpArgs a) {
+  cachedJumpArgs = a;
+  if (animationController) animationController->PlayJumpAnimation(JumpAnimationAngle(a));
+}
+
+void SController::PerformJumpCallback() {
+  controllerState = SCState::physics;
+  if (physicsController) physicsController->SwitchOrientation(SOrientation::right);
+  EnableSPhysicsObject(true);
+  ShowSAnimationObjectGraphics(false);
+  if (animationController) animationController->PlayStunt(kFlightPose);
+  if (physicsController) {
+    physicsController->RunJumpAlignToAnimation(this);
+    physicsController->AddJumpForce(cachedJumpArgs);
+  }
+  TrackWithCamera(true);
+  if (StageLaunchHooks::raiseJumpStagePass) StageLaunchHooks::raiseJumpStagePass(cachedJumpArgs.jumpAngle);
+  OnExitStage();
+}
+
+void SController::PerformLadderJump(JumpArgs a) {
+  cachedLadderJumpArgs = a;
+  controllerState = SCState::physics;
+  if (physicsController) physicsController->SwitchOrientation(SOrientation::right);
+  EnableSPhysicsObject(true);
+  ShowSAnimationObjectGraphics(false);
+  if (animationController) animationController->PlayStunt(kFlightPose);
+  if (physicsController) {
+    physicsController->RunJumpAlignToAnimation(this);
+    physicsController->AddLadderJumpForce(a);
+  }
+  TrackWithCamera(true);
+  ResetAnimatedRootRotation();
+  if (animationController && animationController->anim)
+    animationController->anim->SetFloat(SAController::kLadderClimbSpeed, 1);
+  if (StageLaunchHooks::raiseLadderStagePass) StageLaunchHooks::raiseLadderStagePass();
+  OnExitStage();
+}
+
+void SController::LadderClimbInput(float input) {
+  SAIKController* ik = ikController ? ikController.get() : (animationController ? animationController->ikController.get() : nullptr);
+  if (ik) ik->ActivateIK(true, SOrientation::none);
+  if (animationController && animationController->anim)
+    animationController->anim->SetFloat(SAController::kLadderClimbSpeed, input);
+  TrackWithCamera(false);
+}
+
+void SController::LadderForcedDrop(engine::Vec3 ladderVelocity) {
+  if (StageLaunchHooks::raiseLadderStagePass) StageLaunchHooks::raiseLadderStagePass();
+  controllerState = SCState::physics;
+  if (physicsController) physicsController->SwitchOrientation(SOrientation::right);
+  if (physicsController && animationController && activeAnimation)
+    SUtilsPose::AlignPhysicsToAnimation(physicsController.get(), animationController.get(),
+                                        activeAnimation->pToAConvertions, true);
+  EnableSPhysicsObject(true);
+  ShowSAnimationObjectGraphics(false);
+  TrackWithCamera(true);
+  ResetAnimatedRootRotation();
+  if (animationController && animationController->anim)
+    animationController->anim->SetFloat(SAController::kLadderClimbSpeed, 1);
+  PlayStunt(kFlightPose, 0.2f);
+  if (physicsController) physicsController->AddLadderJumpForce(ladderVelocity);
+  OnExitStage();
+}
+
+void SController::VehicleDismount(float vehicleVelocity, float angle, float vehicleDismountForce) {
+  controllerState = SCState::physics;
+  if (physicsController) physicsController->VehicleDismountJump(angle, vehicleVelocity, vehicleDismountForce);
+}
+
+void SController::EnterShootMode() {
+  if (StageLaunchHooks::setAbleToRestart) StageLaunchHooks::setAbleToRestart(false);
+  controllerState = SCState::shoot_mode;
+  if (animationController && animationController->anim) animationController->anim->set_enabled(false);
+  ShootModeUpdate();
+  ShowSPhysicsObjectGraphics(false);
+  ShowSAnimationObjectGraphics(true);
+  if (StageLaunchHooks::enterWeaponShootMode) StageLaunchHooks::enterWeaponShootMode(this);
+  ShowWeapon(StickModel::None);
+}
+
+void SController::ExitShootMode() {
+  if (StageLaunchHooks::setAbleToRestart) StageLaunchHooks::setAbleToRestart(true);
+  controllerState = SCState::physics;
+  if (animationController && animationController->anim) animationController->anim->set_enabled(true);
+  if (physicsController && animationController && activeAnimation)
+    SUtilsPose::AlignPhysicsToAnimation(physicsController.get(), animationController.get(),
+                                        activeAnimation->pToAConvertions, false);
+  ShowSPhysicsObjectGraphics(true);
+  ShowSAnimationObjectGraphics(false);
+  ShowWeapon(StickModel::Physics);
 }
 
 void SController::ShootModeUpdate() {

@@ -12,6 +12,7 @@
 #include "character/JumpArgs.h"
 #include "character/LimbCollisionInfo.h"
 #include "character/PInitSettings.h"
+#include "character/RunJumpArgs.h"
 #include "character/SCState.h"
 #include "character/SCondition.h"
 #include "character/SEvent.h"
@@ -21,6 +22,7 @@
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Reflect.h"
+#include "engine/Routine.h"
 
 namespace engine {
 class ConfigurableJoint;
@@ -77,8 +79,28 @@ class SController : public engine::Component {
   void EnableSAnimationObject(bool enable);
   void ShowSAnimationObjectGraphics(bool show);
   void ShowSPhysicsObjectGraphics(bool show);
+
+  // ---- stage entry, launches and shoot mode ----
+  // Any stage component; its type name goes to the log.
+  void OnEnterStage(const engine::Component* stage);
+  void OnExitStage();
+  void ShowWeapon(StickModel model);
+  void PerformRunJump(RunJumpArgs a);
+  // The take-off clip plays; its final event calls PerformJumpCallback.
+  void PerformJump(JumpArgs a);
+  void PerformJumpCallback();
+  void PerformLadderJump(JumpArgs a);
+  void LadderClimbInput(float input);
+  void LadderForcedDrop(engine::Vec3 ladderVelocity);
+  void VehicleDismount(float vehicleVelocity, float angle, float vehicleDismountForce);
+  void EnterShootMode();
+  void ExitShootMode();
   // Shoot mode: the animated figure copies the ragdoll but for the aiming arms.
   void ShootModeUpdate();
+  // Take-off angle of a standing jump relative to the stage's tilt, in [0, 360).
+  static float JumpAnimationAngle(const JumpArgs& a);
+  static constexpr const char* kFlightPose = "stunt_stretch_0";
+  static constexpr float kInterpolationDelay = 0.075f;
   std::pair<engine::Transform*, engine::Transform*> GetZoneTrackers() const;
 
   // ---- input and actions ----
@@ -121,6 +143,10 @@ class SController : public engine::Component {
   void InitializeEvents();
   void UnwireEvents();
   void LinkParts();
+  void TrackWithCamera(bool ragdoll);
+  void ResetAnimatedRootRotation();
+  void IKOff();
+  engine::RoutineHandle interpolationOn_;
   struct Wiring {
     engine::Ref<SPhysicsLimb> limb;
     int collision = 0, trigger = 0, damage = 0;

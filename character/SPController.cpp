@@ -9,7 +9,10 @@
 #include "character/PUtils.h"
 #include "character/SController.h"
 #include "character/SPhysicsLimb.h"
+#include "character/SActiveAnimation.h"
+#include "character/SAController.h"
 #include "character/SUtils.h"
+#include "character/SUtilsPose.h"
 #include "core/EffectsManager.h"
 #include "core/KarnwoodExtensions.h"
 #include "core/MRandom.h"
@@ -21,6 +24,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
@@ -380,4 +384,47 @@ void SPController::Describe(engine::Fields<SPController> f) {
       "groundedLayerMask", &SPController::groundedLayerMask)("grabLimbs", &SPController::grabLimbs)(
       "grabSettings", &SPController::grabSettings)("jointParamsState", &SPController::jointParamsState)(
       "paramsPresets", &SPController::paramsPresets);
+}
+
+engine::Vec3 SPController::Dir(float degrees) {
+  const float r = degrees * engine::kDeg2Rad;
+  return {std::cos(r), std::sin(r), 0};
+}
+
+void SPController::Launch(const engine::Vec3& v) {
+  const float step = engine::PhysicsWorld::Get().lastStep();
+  LimbsRbAction([&](engine::Rigidbody* rb) {
+    rb->isKinematic = false;
+    // Switch now, so the velocities set below are the ones the next step starts from.
+    if (rb->built()) rb->PushSettings(step);
+    rb->set_velocity(v);
+    rb->set_angularVelocity({0, 0, MRandom::Range(-1.0f, 1.0f)});
+  });
+}
+
+void SPController::RunJumpAlignToAnimation(SController* c) {
+  if (!c || !c->animationController || !c->activeAnimation) return;
+  SUtilsPose::AlignPhysicsToAnimation(this, c->animationController.get(), c->activeAnimation->pToAConvertions, true);
+  const float step = engine::PhysicsWorld::Get().lastStep();
+  LimbsRbAction([&](engine::Rigidbody* rb) {
+    rb->isKinematic = false;
+    if (rb->built()) rb->PushSettings(step);
+    rb->set_velocity({});
+    rb->set_angularVelocity({});
+  });
+}
+
+void SPController::AddRunJumpForce(const RunJumpArgs& a) { Launch(Dir(a.jumpAngle) * (a.speedPercent * runJumpForce)); }
+
+void SPController::AddJumpForce(const JumpArgs& a) { Launch(Dir(a.jumpAngle) * (jumpForce * a.jumpForceModifier)); }
+
+void SPController::AddLadderJumpForce(const JumpArgs& a) { Launch(Dir(a.jumpAngle) * jumpForce); }
+
+void SPController::AddLadderJumpForce(const engine::Vec3& ladderVelocity) {
+  const engine::Vec3 v = ladderVelocity * 50.0f;
+  LimbsRbAction([&](engine::Rigidbody* rb) { rb->set_velocity(v); });
+}
+
+void SPController::VehicleDismountJump(float angle, float vehicleVelocity, float vehicleDismountForce) {
+  Launch(Dir(angle) * (vehicleVelocity + vehicleDismountForce) + engine::Vec3{0, dismountJumpForce, 0});
 }

@@ -11,7 +11,9 @@
 #include "character/ISLimbsHolder.h"
 #include "character/JointParamsPreset.h"
 #include "character/JointsParamsState.h"
+#include "character/JumpArgs.h"
 #include "character/PInitSettings.h"
+#include "character/RunJumpArgs.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
@@ -87,6 +89,18 @@ class SPController : public engine::Component, public ISLimbsHolder {
   void EnableCollisonWith(const std::vector<engine::Collider*>& colliders, bool enable);
   void InitalizeAfterOneTick();
 
+  // ---- launches off a stage ----
+  // Snaps onto the controller's animated pose, every limb dynamic and still.
+  void RunJumpAlignToAnimation(SController* c);
+  void AddRunJumpForce(const RunJumpArgs& a);
+  void AddJumpForce(const JumpArgs& a);
+  void AddLadderJumpForce(const JumpArgs& a);
+  // Every limb's velocity = ladderVelocity * 50; kinematic flag and spin untouched.
+  void AddLadderJumpForce(const engine::Vec3& ladderVelocity);
+  void VehicleDismountJump(float angle, float vehicleVelocity, float vehicleDismountForce);
+  // Unit vector (cos, sin, 0) of an angle in degrees.
+  static engine::Vec3 Dir(float degrees);
+
   // The stickman this ragdoll belongs to (on the same object), if any.
   SController* owner() const;
   // Every limb's anti-tunnelling start point moved to where the limb is now.
@@ -101,6 +115,8 @@ class SPController : public engine::Component, public ISLimbsHolder {
   bool IsPlayersRagdoll() const;
   void SetUngrabButton(bool show);
   engine::Routine AfterOneTick();
+  // Every limb dynamic at once, with a random spin and velocity v.
+  void Launch(const engine::Vec3& v);
   bool selfCollisionOff_ = false;
   // Scratch lists kept between steps so grabbing allocates nothing.
   std::vector<engine::Collider*> found_;
