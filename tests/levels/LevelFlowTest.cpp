@@ -321,13 +321,13 @@ TEST_F(LevelFlowTest, RestartOnTheFirstStageReloadsWithoutSpendingALife) {
   Playing();
   StageController* first = Stage("RunStart");
   ASSERT_EQ(first->stageState, StageState::active);
-  MGameController* before = gc();
-  EXPECT_TRUE(before->InGameRestart());
-  EXPECT_EQ(before->lifes, 2);
+  const int sceneBefore = engine::World::current()->activeScene().handle;
+  EXPECT_TRUE(gc()->InGameRestart());
+  EXPECT_EQ(gc()->lifes, 2);
   EXPECT_EQ(screens().Count("SceneTransition(true)"), 1);
   game.Step(1);
   ASSERT_NE(gc(), nullptr);
-  EXPECT_NE(gc(), before);  // a new scene
+  EXPECT_NE(engine::World::current()->activeScene().handle, sceneBefore);  // a new scene
   EXPECT_EQ(gc()->lifes, 2);
 }
 
@@ -558,25 +558,28 @@ TEST_F(LevelFlowTest, StoppingTheLevelModeUncoversThenClosesTheLevelScreens) {
   EXPECT_FALSE(screens().canvasObjectActive);
 }
 
-TEST(LevelWithoutRecordTest, EndGameplaySetsTheResultAndSkipsTheBookkeeping) {
-  GameFixture game("main_menu");
-  ASSERT_TRUE(game.booted()) << game.bootError();
-  RecordingAnalytics analytics;
-  ILevelAnalytics::Register(&analytics);
-  auto* g = engine::Object::Create("Level")->AddComponent<MGameController>();
-  g->InitGameController();
+TEST_F(LevelFlowTest, ALevelSceneWithoutARecordEndsWithoutBookkeeping) {
+  // The same scene, its catalogue entry pointing elsewhere.
+  SO_LevelInfo* info = Info();
+  const std::string savedScene = info->sceneName;
+  info->sceneName = "level_0_elsewhere";
+  gc()->RestartLevel();
+  game.Step(1);
   EXPECT_TRUE(game.log().Contains("No level info found"));
-  EXPECT_EQ(g->lifes, 0);
+  EXPECT_EQ(gc()->lifes, 0);
+  Playing();
   const int money = Economy::instance()->money();
-  EXPECT_TRUE(g->EndGameplay(GameResult::win));
-  EXPECT_EQ(g->gameState, GameState::after_gameplay);
-  EXPECT_EQ(g->gameResult, GameResult::win);
+  screens().Clear();
+  engine::Object::Find("Finish")->GetComponent<GameFlag>()->Activate();
+  EXPECT_EQ(gc()->gameState, GameState::after_gameplay);
+  EXPECT_EQ(gc()->gameResult, GameResult::win);
   EXPECT_EQ(Economy::instance()->money(), money);
+  EXPECT_EQ(LevelManager::GetData(info->levelID()).wins, -1);
   EXPECT_TRUE(analytics.reports.empty());
-  EXPECT_FALSE(g->EndGameplay(GameResult::lose));
+  EXPECT_FALSE(gc()->EndGameplay(GameResult::lose));
   game.Step(100, 1.0f / 60);  // the end screen still comes
-  EXPECT_EQ(LevelScreensStandIn::Shared().Count("ShowGameplayEndScreen"), 1);
-  ILevelAnalytics::Unregister(&analytics);
+  EXPECT_EQ(screens().Count("ShowGameplayEndScreen"), 1);
+  info->sceneName = savedScene;
 }
 
 }  // namespace
