@@ -1,5 +1,6 @@
 #include "levels/GameController.h"
 
+#include "character/StageLaunchHooks.h"
 #include "core/CameraFollow.h"
 #include "core/CoroutineManager.h"
 #include "core/EffectsManager.h"
@@ -21,6 +22,8 @@
 #include "levels/LevelController.h"
 #include "levels/MapController.h"
 #include "levels/events/GameStartEvent.h"
+#include "levels/events/OnJumpStagePassEvent.h"
+#include "levels/events/OnLadderStagePassEvent.h"
 #include "levels/events/OnInGameRestartEvent.h"
 
 TUMBLER_COMPONENT(GameController);
@@ -66,8 +69,22 @@ SO_WorldInfo* GameController::worldInfo() const {
   return assets->GetWorldInfo(info->worldType);
 }
 
+// The stickman's launches reach the running level through these.
+void GameController::ConnectStageLaunchHooks() {
+  StageLaunchHooks::setAbleToRestart = [](bool able) {
+    if (GameController* g = GameController::instance) g->isAbleToRestart = able;
+  };
+  StageLaunchHooks::raiseJumpStagePass = [](float jumpAngle) {
+    OnJumpStagePassEvent e;
+    e.jumpAngle = jumpAngle;
+    EventManager::instance()->TriggerEvent(e);
+  };
+  StageLaunchHooks::raiseLadderStagePass = [] { EventManager::instance()->TriggerEvent(OnLadderStagePassEvent{}); };
+}
+
 void GameController::InitGameController() {
   instance = this;
+  ConnectStageLaunchHooks();
   isInitialized = true;
   lastRestartRealTime = engine::Time::realtimeSinceStartup();
   LevelController::instance = levelController;

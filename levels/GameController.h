@@ -63,6 +63,7 @@ class GameController : public engine::Component {
   static void Describe(engine::Fields<GameController>) {}
 
  private:
+  static void ConnectStageLaunchHooks();
   // Slow motion off and every pending delayed action dropped before a scene load.
   static void CleanUpBeforeLeaving(bool endShootMode);
   static void LoadBehindTransition(std::string sceneName, bool reload);

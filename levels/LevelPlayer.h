@@ -17,10 +17,8 @@ class LevelPlayer : public engine::Component, public ILevelPlayer {
   void ConfigurePlayer(const PlayerCustomConfiguration& config) override { playerCustomConfiguration = config; }
   void InitializePlayer() override { initialized = true; }
   void OnInGameRestart() override { ++inGameRestarts; }
-  void OnEnterStage(StageController* stage) override {
-    ++stageEntries;
-    lastEnteredStage = stage;
-  }
+  // Forwarded to the stickman's controller when the template has one.
+  void OnEnterStage(StageController* stage) override;
   bool IsInShootMode() const override { return false; }
   void EndShootMode() override {}
   engine::Object* PlayerObject() const override { return gameObject(); }

@@ -7,6 +7,8 @@
 #include <typeindex>
 #include <vector>
 
+#include "character/SController.h"
+#include "character/StageLaunchHooks.h"
 #include "core/EventManager.h"
 #include "core/GameData_v2.h"
 #include "core/LevelManager.h"
@@ -139,6 +141,32 @@ TEST_F(LevelFlowTest, LaunchStartsTheGameOneFrameLaterAndTheFirstStageTwoFramesA
   EXPECT_EQ(player->stageEntries, 1);
   EXPECT_EQ(player->lastEnteredStage, first);
   EXPECT_TRUE(game.log().Contains("LoadStage: RunStart (RunStageController)"));
+}
+
+TEST_F(LevelFlowTest, StageEntryReachesTheStickmansController) {
+  game.Step(1);  // the player is spawned
+  ASSERT_NE(ILevelPlayer::instance(), nullptr);
+  engine::Object* player = ILevelPlayer::instance()->PlayerObject();
+  if (!player->GetComponentInChildren<SController>()) player->AddComponent<SController>();
+  game.Step(2);
+  EXPECT_TRUE(game.log().Contains("OnEnterStage RunStageController"));
+}
+
+TEST_F(LevelFlowTest, TheStickmansLaunchesReachTheRunningLevel) {
+  Started();
+  ASSERT_TRUE(StageLaunchHooks::setAbleToRestart);
+  StageLaunchHooks::setAbleToRestart(false);
+  EXPECT_FALSE(gc()->isAbleToRestart);
+  StageLaunchHooks::setAbleToRestart(true);
+  EXPECT_TRUE(gc()->isAbleToRestart);
+  // A standing-jump pass reaches a loaded jump stage, a ladder pass doesn't.
+  auto* jump = engine::Object::Create("Jump")->AddComponent<JumpStageController>();
+  lc()->stages.push_back(LevelStage{jump});
+  lc()->InitializeStage(jump);
+  StageLaunchHooks::raiseLadderStagePass();
+  EXPECT_EQ(jump->stageState, StageState::active);
+  StageLaunchHooks::raiseJumpStagePass(30);
+  EXPECT_EQ(jump->stageState, StageState::passed);
 }
 
 TEST_F(LevelFlowTest, StageTriggersWaitStrictlyMoreThanHalfASecondOfRealTime) {
