@@ -19,7 +19,9 @@ void UIButton::Update() {
   bool ended;
   if (MInput::inputType() == InputType::Touch) {
     engine::Touch t;
-    ended = !MInput::GetTouchByFingerId(pressTouch.fingerId, t);
+    // A finger lifted this frame is still listed, in its ended phase.
+    ended = !MInput::GetTouchByFingerId(pressTouch.fingerId, t) || t.phase == engine::TouchPhase::Ended ||
+            t.phase == engine::TouchPhase::Canceled;
   } else {
     ended = engine::Input::GetMouseButtonUp(0);
   }
