@@ -11,3 +11,12 @@ void LevelPlayer::OnEnterStage(StageController* stage) {
   lastEnteredStage = stage;
   if (SController* c = gameObject()->GetComponentInChildren<SController>()) c->OnEnterStage(stage);
 }
+
+bool LevelPlayer::IsInShootMode() const {
+  const SController* c = gameObject()->GetComponentInChildren<SController>();
+  return c && c->controllerState == SCState::shoot_mode;
+}
+
+void LevelPlayer::EndShootMode() {
+  if (SController* c = gameObject()->GetComponentInChildren<SController>()) c->ExitShootMode();
+}

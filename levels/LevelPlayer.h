@@ -1,7 +1,7 @@
 #pragma once
 // The level role of the player's stickman until the full player role takes
 // over: keeps the level's configuration, counts restarts and stage entries,
-// and answers that shoot mode is off.
+// and passes stage entries and shoot mode on to the stickman's controller.
 #include "engine/Component.h"
 #include "engine/Reflect.h"
 #include "levels/ILevelPlayer.h"
@@ -19,8 +19,9 @@ class LevelPlayer : public engine::Component, public ILevelPlayer {
   void OnInGameRestart() override { ++inGameRestarts; }
   // Forwarded to the stickman's controller when the template has one.
   void OnEnterStage(StageController* stage) override;
-  bool IsInShootMode() const override { return false; }
-  void EndShootMode() override {}
+  // Read from and ended on the stickman's controller, when there is one.
+  bool IsInShootMode() const override;
+  void EndShootMode() override;
   engine::Object* PlayerObject() const override { return gameObject(); }
   void OnDestroy() override {
     if (ILevelPlayer::instance() == this) ILevelPlayer::set_instance(nullptr);

@@ -152,6 +152,24 @@ TEST_F(LevelFlowTest, StageEntryReachesTheStickmansController) {
   EXPECT_TRUE(game.log().Contains("OnEnterStage RunStageController"));
 }
 
+TEST_F(LevelFlowTest, RestartAndResultEndShootMode) {
+  game.Step(1);
+  engine::Object* player = ILevelPlayer::instance()->PlayerObject();
+  SController* c = player->GetComponentInChildren<SController>();
+  if (!c) c = player->AddComponent<SController>();
+  game.Step(2);
+  gc()->StartGameplay();
+  lc()->InitializeStage(Stage("RunSecond"));
+  c->controllerState = SCState::shoot_mode;
+  EXPECT_TRUE(ILevelPlayer::instance()->IsInShootMode());
+  EXPECT_TRUE(gc()->InGameRestart());
+  EXPECT_NE(c->controllerState, SCState::shoot_mode);
+  c->controllerState = SCState::shoot_mode;
+  KillPlayer();
+  EXPECT_EQ(gc()->gameResult, GameResult::lose);
+  EXPECT_NE(c->controllerState, SCState::shoot_mode);
+}
+
 TEST_F(LevelFlowTest, TheStickmansLaunchesReachTheRunningLevel) {
   Started();
   ASSERT_TRUE(StageLaunchHooks::setAbleToRestart);
