@@ -138,6 +138,7 @@ TEST_F(LevelFlowTest, LaunchStartsTheGameOneFrameLaterAndTheFirstStageTwoFramesA
   EXPECT_EQ(RunStageController::instance, first);
   auto* player = dynamic_cast<LevelPlayer*>(ILevelPlayer::instance());
   ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->gameObject()->name, "Player");
   EXPECT_EQ(player->stageEntries, 1);
   EXPECT_EQ(player->lastEnteredStage, first);
   EXPECT_TRUE(game.log().Contains("LoadStage: RunStart (RunStageController)"));
