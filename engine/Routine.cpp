@@ -1,5 +1,7 @@
 #include "engine/Routine.h"
 
+#include <memory>
+
 #include "engine/Log.h"
 #include "engine/Time.h"
 
@@ -66,25 +68,20 @@ void WaitRealSeconds::await_suspend(Routine::Handle h) const noexcept {
   }
 }
 
-void WaitUntil::await_suspend(Routine::Handle h) noexcept {
+template <bool Invert>
+void ConditionWait<Invert>::await_suspend(Routine::Handle h) noexcept {
+  std::unique_ptr<std::function<bool()>> owned(pred);
+  pred = nullptr;
   if (auto* s = S(h)) {
     s->leaf = h;
     s->wait = WaitKind::Condition;
-    s->condition = std::move(pred);
-    s->invert = false;
+    s->condition = owned ? std::move(*owned) : std::function<bool()>();
+    s->invert = Invert;
     s->frame = Time::frameCount();
   }
 }
-
-void WaitWhile::await_suspend(Routine::Handle h) noexcept {
-  if (auto* s = S(h)) {
-    s->leaf = h;
-    s->wait = WaitKind::Condition;
-    s->condition = std::move(pred);
-    s->invert = true;
-    s->frame = Time::frameCount();
-  }
-}
+template struct ConditionWait<false>;
+template struct ConditionWait<true>;
 
 void WaitFixedUpdate::await_suspend(Routine::Handle h) const noexcept {
   if (auto* s = S(h)) {

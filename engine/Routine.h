@@ -17,6 +17,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace engine {
 
@@ -160,21 +161,26 @@ struct WaitRealSeconds {
   void await_resume() const noexcept {}
 };
 
-struct WaitUntil {
-  std::function<bool()> pred;
-  explicit WaitUntil(std::function<bool()> p) : pred(std::move(p)) {}
+// Condition waits. GCC 12 destroys the captures of a lambda written inside a
+// co_await expression one time too many, so a predicate given inline must be
+// trivially destructible (capture pointers or plain values, not shared_ptr or
+// strings). A predicate that owns things goes in a named std::function first:
+//   std::function<bool()> ready = [req] { return req->done(); };
+//   co_await WaitUntil(ready);
+template <bool Invert>
+struct ConditionWait {
+  std::function<bool()>* pred;
+  template <typename F>
+    requires(std::is_trivially_destructible_v<F> && std::is_invocable_r_v<bool, F&>)
+  explicit ConditionWait(F f) : pred(new std::function<bool()>(std::move(f))) {}
+  explicit ConditionWait(const std::function<bool()>& named) : pred(new std::function<bool()>(named)) {}
+  ConditionWait(std::function<bool()>&&) = delete;  // a temporary: name it first
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) noexcept;
   void await_resume() const noexcept {}
 };
-
-struct WaitWhile {
-  std::function<bool()> pred;
-  explicit WaitWhile(std::function<bool()> p) : pred(std::move(p)) {}
-  bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) noexcept;
-  void await_resume() const noexcept {}
-};
+using WaitUntil = ConditionWait<false>;
+using WaitWhile = ConditionWait<true>;
 
 struct WaitFixedUpdate {
   bool await_ready() const noexcept { return false; }

@@ -130,3 +130,48 @@ TEST_F(Routines, StopAndRefuseOnInactive) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Flag {
+  bool set = false;
+};
+
+Routine WaitOnShared(std::shared_ptr<Flag> flag, int& done) {
+  // A predicate that owns things is named before the wait.
+  std::function<bool()> isSet = [flag] { return flag->set; };
+  co_await WaitUntil(isSet);
+  ++done;
+  co_await WaitWhile(isSet);
+  ++done;
+}
+
+Routine WaitOnPointer(const Flag* flag, int& done) {
+  co_await WaitUntil([flag] { return flag->set; });
+  ++done;
+}
+
+TEST_F(Routines, ConditionWaitsOwnTheirCapturedState) {
+  int done = 0;
+  auto flag = std::make_shared<Flag>();
+  host->StartCoroutine(WaitOnShared(flag, done));
+  world.Frame(0.016f);
+  EXPECT_EQ(done, 0);
+  flag->set = true;
+  world.Frame(0.016f);
+  EXPECT_EQ(done, 1);
+  flag->set = false;
+  world.Frame(0.016f);
+  EXPECT_EQ(done, 2);
+  world.Frame(0.016f);
+  EXPECT_EQ(flag.use_count(), 1);  // the routine's copies are gone
+
+  Flag plain;
+  int done2 = 0;
+  host->StartCoroutine(WaitOnPointer(&plain, done2));
+  plain.set = true;
+  world.Frame(0.016f);
+  EXPECT_EQ(done2, 1);
+}
+
+}  // namespace
