@@ -18,9 +18,10 @@ struct Cache {
   std::unordered_map<std::string, std::unique_ptr<Texture>> byPath;
   std::vector<Texture*> all;
 };
+// Never destroyed: textures owned by other statics may outlive the cache at exit.
 Cache& cache() {
-  static Cache c;
-  return c;
+  static Cache* c = new Cache();
+  return *c;
 }
 }  // namespace
 
