@@ -1,27 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <numbers>
 #include <string>
 #include <vector>
 
 #include "engine/Object.h"
 #include "engine/Resources.h"
 #include "engine/Time.h"
-#include "engine/input/Input.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "levels/LevelController.h"
 #include "levels/stages/RunStageController.h"
 #include "support/GameFixture.h"
+#include "levels/ILevelScreens.h"
 #include "ui/CanvasController.h"
 #include "ui/IStageControls.h"
 
 using namespace engine;
 
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 class CanvasHubTest : public ::testing::Test {
  protected:
@@ -71,19 +67,6 @@ class CanvasHubTest : public ::testing::Test {
   void Note(std::string s) { calls.push_back(std::move(s)); }
   // Past every 0.3 s fade.
   void Settle() { game.Step(30); }
-  static Vec2 Centre(Component* c) {
-    Vec3 q[4];
-    c->GetComponent<RectTransform>()->GetWorldCorners(q);
-    return {(q[0].x + q[2].x) / 2, (q[0].y + q[2].y) / 2};
-  }
-  void Down(Vec2 p) {
-    Input::FeedMouseButton(0, true, p);
-    game.Step();
-  }
-  void Up(Vec2 p) {
-    Input::FeedMouseButton(0, false, p);
-    game.Step();
-  }
   static float Alpha(Object* o) { return o->GetComponent<CanvasGroup>()->alpha; }
   static bool On(Component* c) { return c->gameObject()->activeSelf(); }
 
@@ -239,6 +222,32 @@ TEST_F(CanvasHubTest, ShopCloseBringsRunControlsBackAfterScaledDelayUnlessAnothe
   EXPECT_TRUE(run->activeSelf());
   EXPECT_TRUE(hud->activeSelf());
   EXPECT_TRUE(beforeGame->activeSelf());
+}
+
+TEST_F(CanvasHubTest, TheLevelReachesTheHubThroughItsScreens) {
+  ILevelScreens* screens = ILevelScreens::current();
+  ASSERT_NE(screens, &LevelScreensStandIn::Shared());
+  screens->SetBeforeGameGroupHided(true);
+  EXPECT_TRUE(hub->beforeGameGroupHided);
+  screens->SetBeforeGameGroupHided(false);
+  EXPECT_FALSE(screens->BeforeGameGroupHided());
+  calls.clear();
+  screens->ShowBeforeGameCanvas();
+  EXPECT_EQ(calls, (std::vector<std::string>{"HideAllSpecialEquipmentButton", "ShowInGame(true)"}));
+  screens->ActivateRunStageCanvas(true);
+  EXPECT_TRUE(On(hub->runStageCanvas.get()));
+  screens->ActivateCanvasObject(false);
+  EXPECT_FALSE(root->activeSelf());
+  screens->ActivateCanvasObject(true);
+  EXPECT_TRUE(root->activeSelf());
+  // The HUD's calls pass on to the screens registered before.
+  LevelScreensStandIn::Shared().Clear();
+  screens->UpdateMoneyText();
+  EXPECT_EQ(LevelScreensStandIn::Shared().Count("UpdateMoneyText"), 1);
+  Object::Destroy(root);
+  root = nullptr;
+  game.Step();
+  EXPECT_EQ(ILevelScreens::current(), &LevelScreensStandIn::Shared());
 }
 
 }  // namespace

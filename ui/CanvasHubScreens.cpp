@@ -1,0 +1,48 @@
+#include "ui/CanvasHubScreens.h"
+
+#include "engine/Registry.h"
+#include "ui/CanvasController.h"
+
+TUMBLER_COMPONENT(CanvasHubScreens);
+
+void CanvasHubScreens::Awake() {
+  if (registered_) return;
+  registered_ = true;
+  ILevelScreens* before = ILevelScreens::current();
+  previous_ = before == &LevelScreensStandIn::Shared() ? nullptr : before;
+  ILevelScreens::Register(this);
+}
+
+void CanvasHubScreens::OnDestroy() {
+  if (!registered_) return;
+  registered_ = false;
+  if (ILevelScreens::current() != this) return;
+  ILevelScreens::Unregister(this);
+  if (previous_) ILevelScreens::Register(previous_);
+}
+
+CanvasController* CanvasHubScreens::hub() const { return GetComponent<CanvasController>(); }
+
+void CanvasHubScreens::PreInitialize() {
+  if (auto* h = hub()) h->PreInitialize();
+}
+void CanvasHubScreens::Initialize() {
+  if (auto* h = hub()) h->Initialize();
+}
+void CanvasHubScreens::ShowBeforeGameCanvas() {
+  if (auto* h = hub()) h->ShowBeforeGameCanvas();
+}
+void CanvasHubScreens::SetBeforeGameGroupHided(bool hided) {
+  if (auto* h = hub()) h->beforeGameGroupHided = hided;
+}
+bool CanvasHubScreens::BeforeGameGroupHided() const {
+  auto* h = hub();
+  return h && h->beforeGameGroupHided;
+}
+void CanvasHubScreens::OnEnterInGameStage() {
+  if (auto* h = hub()) h->OnEnterInGameStage();
+}
+void CanvasHubScreens::ActivateRunStageCanvas(bool active) {
+  if (auto* h = hub()) h->ActivateRunStageCanvas(active);
+}
+void CanvasHubScreens::ActivateCanvasObject(bool active) { gameObject()->SetActive(active); }
