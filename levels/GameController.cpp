@@ -87,8 +87,8 @@ void GameController::InitGameController() {
   ConnectStageLaunchHooks();
   isInitialized = true;
   lastRestartRealTime = engine::Time::realtimeSinceStartup();
-  LevelController::instance = levelController;
-  MapController::instance = mapController;
+  LevelController::instance = levelController.get();
+  MapController::instance = mapController.get();
   SO_LevelInfo* info = levelInfo();
   if (!info) {
     Log::Error("No level info found");

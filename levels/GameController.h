@@ -7,6 +7,7 @@
 #include "core/SO_LevelInfo.h"
 #include "core/SO_WorldInfo.h"
 #include "engine/Component.h"
+#include "engine/Ref.h"
 #include "engine/Reflect.h"
 #include "levels/GameResult.h"
 #include "levels/GameState.h"
@@ -25,8 +26,8 @@ class GameController : public engine::Component {
 
   GameState gameState = GameState::before_gameplay;
   GameResult gameResult = GameResult::none;
-  LevelController* levelController = nullptr;
-  MapController* mapController = nullptr;
+  engine::Ref<LevelController> levelController;
+  engine::Ref<MapController> mapController;
   int maxLifes = 0;
   int lifes = 0;
   bool isAbleToRestart = true;

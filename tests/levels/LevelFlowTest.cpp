@@ -107,8 +107,8 @@ TEST_F(LevelFlowTest, LaunchStartsTheGameOneFrameLaterAndTheFirstStageTwoFramesA
   EXPECT_EQ(GameController::instance, gc());
   EXPECT_TRUE(gc()->isInitialized);
   ASSERT_NE(lc(), nullptr);
-  EXPECT_EQ(gc()->levelController, lc());
-  EXPECT_EQ(gc()->mapController, MapController::instance);
+  EXPECT_EQ(gc()->levelController.get(), lc());
+  EXPECT_EQ(gc()->mapController.get(), MapController::instance);
   EXPECT_EQ(gc()->maxLifes, 2);
   EXPECT_EQ(gc()->lifes, 2);
   EXPECT_EQ(screens().Count("Initialize"), 1);
