@@ -267,4 +267,49 @@ TEST_F(ChargeButtonTest, VehicleEntryResetsBothButtonsAndGroups) {
   EXPECT_EQ(gas->vehicleGasButtonState, VehicleGasButton::VehicleGasButtonState::none);
 }
 
+TEST_F(ChargeButtonTest, ShootRotationAndLadderClimbFollowTheirPriorities) {
+  ShootModeCanvas* s = hub->shootModeCanvas.get();
+  struct Case {
+    bool right, left, d, a;
+    float r;
+  };
+  for (Case k : {Case{true, true, false, true, -1}, Case{false, true, true, false, 1}, Case{false, false, true, true, -1},
+                 Case{false, false, false, true, 1}, Case{false, false, false, false, 0}}) {
+    SCOPED_TRACE(testing::Message() << k.right << k.left << k.d << k.a);
+    s->rotateRightButton->isPressed = k.right;
+    s->rotateLeftButton->isPressed = k.left;
+    Input::FeedKey(KeyCode::D, k.d);
+    Input::FeedKey(KeyCode::A, k.a);
+    game.Step();
+    stage.lastRotation = 99;
+    s->DoUpdate();
+    EXPECT_EQ(stage.lastRotation, k.r);
+  }
+  s->rotateLeftButton->isPressed = false;
+
+  LadderStageCanvas* l = hub->ladderStageCanvas.get();
+  hub->beforeGameGroupHided = false;
+  stage.canClimb = false;
+  l->backClimbButton->isPressed = true;
+  stage.lastClimbInput = 7;
+  l->GetInput();
+  l->ForcedDrop();
+  EXPECT_EQ(stage.lastClimbInput, 7);
+  EXPECT_EQ(stage.Count("LadderForcedDrop"), 0);
+  EXPECT_FALSE(hub->beforeGameGroupHided);
+  stage.canClimb = true;
+  l->forwardClimbButton->isPressed = true;
+  l->GetInput();
+  EXPECT_EQ(stage.lastClimbInput, -1);
+  EXPECT_TRUE(hub->beforeGameGroupHided);
+  l->backClimbButton->isPressed = false;
+  l->GetInput();
+  EXPECT_EQ(stage.lastClimbInput, 1);
+  l->forwardClimbButton->isPressed = false;
+  l->GetInput();
+  EXPECT_EQ(stage.lastClimbInput, 0);
+  l->Hang();
+  EXPECT_EQ(stage.Count("LadderHang"), 1);
+}
+
 }  // namespace
