@@ -1,3 +1,4 @@
+#include "core/MFormat.h"
 #include "levels/GameData.h"
 
 #include <gtest/gtest.h>
@@ -186,7 +187,9 @@ TEST_F(GameDataTest, LevelLookUpsFollowTheCatalogue) {
   EXPECT_EQ(GameData::GetLevelReward(first), 200);  // a tutorial level
   LevelManager::GetData(first->levelID()).wins = 2;
   EXPECT_EQ(GameData::GetLevelReward(first), 100);
-  EXPECT_EQ(GameData::GetLevelName(first), first->levelDisplayName);
+  // The display name is a key into the locale tables.
+  EXPECT_EQ(GameData::GetLevelName(first), MFormat::Localize(first->levelDisplayName));
+  EXPECT_NE(GameData::GetLevelName(first), first->levelDisplayName);
 }
 
 TEST_F(GameDataTest, AffordableLockedLevelsAreCounted) {
