@@ -479,8 +479,11 @@ TEST_F(NetworkClientTest, InternetCheckOnAndOff) {
     if (!c.up) http.reset();  // nobody listens there any more
     Network::internetIsAvailable = !c.available;
     MakeNetwork(s->Port(), url);
-    // The first check runs at the first tick.
-    ASSERT_TRUE(PumpUntil([&] { return Network::internetIsAvailable == c.available && (!http || http->requests() == 1); }));
+    // The first check runs at the first tick; then only the request's own
+    // time passes (no game time), so a slow answer can't bring the next check.
+    Frame(1.0f / 60.0f);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return Network::internetIsAvailable == c.available && (!http || http->requests() == 1); }, 0.0f));
     if (http) {
       // Then every 30 s of real time.
       for (int i = 0; i < 29; ++i) Frame(1.0f);
