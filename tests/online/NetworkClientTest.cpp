@@ -448,6 +448,7 @@ TEST_F(NetworkClientTest, GamesSignInSendsTheCodeOnceAndFallsBackToGuest) {
       // After a reconnect the sign-in goes out again.
       const uint16_t port = s->Port();
       s.reset();
+      server = nullptr;  // the pump must not tick the server that is gone
       ASSERT_TRUE(PumpUntil([&] { return !Network::isConnected; }));
       EXPECT_FALSE(Network::isSignedInWithGoogle);
       s = StartServer(port, 1, [&](const std::string& got) -> std::optional<std::string> {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/SystemLibraryLeaks.h"
 #include "engine/Window.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/Camera.h"
@@ -60,6 +61,7 @@ std::array<int, 3> Rgb(uint32_t p) {
 }
 
 TEST(DialogWindowPicture, WindowShowsDialogOverPanel) {
+  testing_support::IgnoreSystemLibraryLeaks windowLibraries;
   XServer x;
   const char* had = std::getenv("DISPLAY");
   std::string oldDisplay = had ? had : "";

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/SystemLibraryLeaks.h"
 #include "RenderTestUtil.h"
 #include "engine/Window.h"
 
@@ -52,6 +53,7 @@ struct XServer {
 }  // namespace
 
 TEST(WindowPicture, MatchesSoftwarePicture) {
+  testing_support::IgnoreSystemLibraryLeaks windowLibraries;
   XServer x;
   const char* had = std::getenv("DISPLAY");
   std::string oldDisplay = had ? had : "";
