@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/SystemLibraryLeaks.h"
+#include "support/XServer.h"
 #include "engine/Window.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/Camera.h"
@@ -24,37 +25,6 @@ using namespace engine;
 
 namespace {
 
-struct XServer {
-  pid_t pid = -1;
-  std::string display;
-  bool Start() {
-    if (access("/usr/bin/Xvfb", X_OK) != 0) return false;
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      std::string fd = std::to_string(fds[1]);
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x1024x24", "-nolisten", "tcp",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char buf[32] = {0};
-    ssize_t n = read(fds[0], buf, sizeof(buf) - 1);
-    close(fds[0]);
-    if (n <= 0) return false;
-    display = ":" + std::string(buf, static_cast<size_t>(n));
-    while (!display.empty() && (display.back() == '\n' || display.back() == ' ')) display.pop_back();
-    return true;
-  }
-  ~XServer() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-};
 
 std::array<int, 3> Rgb(uint32_t p) {
   return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)};
@@ -62,7 +32,7 @@ std::array<int, 3> Rgb(uint32_t p) {
 
 TEST(DialogWindowPicture, WindowShowsDialogOverPanel) {
   testing_support::IgnoreSystemLibraryLeaks windowLibraries;
-  XServer x;
+  testing_support::XServer x("640x1024x24");
   const char* had = std::getenv("DISPLAY");
   std::string oldDisplay = had ? had : "";
   if (!x.Start()) GTEST_SKIP() << "no Xvfb here";

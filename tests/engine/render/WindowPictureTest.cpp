@@ -11,50 +11,16 @@
 #include <string>
 
 #include "support/SystemLibraryLeaks.h"
+#include "support/XServer.h"
 #include "RenderTestUtil.h"
 #include "engine/Window.h"
 
 using namespace engine;
 using namespace render_test;
 
-namespace {
-// Starts Xvfb on a free display; it writes the display number once it is ready.
-struct XServer {
-  pid_t pid = -1;
-  std::string display;
-  bool Start() {
-    if (access("/usr/bin/Xvfb", X_OK) != 0) return false;
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      std::string fd = std::to_string(fds[1]);
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char buf[32] = {0};
-    ssize_t n = read(fds[0], buf, sizeof(buf) - 1);  // blocks until ready, or EOF if it died
-    close(fds[0]);
-    if (n <= 0) return false;
-    display = ":" + std::string(buf, static_cast<size_t>(n));
-    while (!display.empty() && (display.back() == '\n' || display.back() == ' ')) display.pop_back();
-    return true;
-  }
-  ~XServer() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-};
-}  // namespace
-
 TEST(WindowPicture, MatchesSoftwarePicture) {
   testing_support::IgnoreSystemLibraryLeaks windowLibraries;
-  XServer x;
+  testing_support::XServer x("640x480x24");
   const char* had = std::getenv("DISPLAY");
   std::string oldDisplay = had ? had : "";
   if (!x.Start()) GTEST_SKIP() << "no Xvfb here";
