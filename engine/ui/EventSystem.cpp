@@ -34,7 +34,10 @@ State& S() {
   return s;
 }
 
-RaycastResult Raycast(Vec2 screen) {
+// Walks the hits under a screen point in draw order, topmost first, until
+// visit returns false.
+template <typename Visit>
+void ForEachHit(Vec2 screen, Visit visit) {
   for (Canvas* c : Canvas::DrawingCanvasesTopFirst()) {
     const auto& gs = c->graphics();
     for (int i = static_cast<int>(gs.size()) - 1; i >= 0; --i) {
@@ -47,10 +50,18 @@ RaycastResult Raycast(Vec2 screen) {
       r.canvas = c;
       r.depth = i;
       r.screenPosition = screen;
-      return r;
+      if (!visit(std::move(r))) return;
     }
   }
-  return {};
+}
+
+RaycastResult Raycast(Vec2 screen) {
+  RaycastResult first;
+  ForEachHit(screen, [&](RaycastResult&& r) {
+    first = std::move(r);
+    return false;
+  });
+  return first;
 }
 
 bool InChain(Object* o, Object* ancestor) {
@@ -160,21 +171,10 @@ void Release(PointerEventData& pd, Object* target) {
 
 void EventSystem::RaycastAll(Vec2 screen, std::vector<RaycastResult>& out) {
   out.clear();
-  for (Canvas* c : Canvas::DrawingCanvasesTopFirst()) {
-    const auto& gs = c->graphics();
-    for (int i = static_cast<int>(gs.size()) - 1; i >= 0; --i) {
-      Graphic* g = gs[static_cast<size_t>(i)];
-      if (!g->raycastTarget || !g->groupBlocksRaycasts || !g->isActiveAndEnabled()) continue;
-      if (!g->Raycast(screen)) continue;
-      RaycastResult r;
-      r.gameObject = g->gameObject();
-      r.graphic = g;
-      r.canvas = c;
-      r.depth = i;
-      r.screenPosition = screen;
-      out.push_back(std::move(r));
-    }
-  }
+  ForEachHit(screen, [&](RaycastResult&& r) {
+    out.push_back(std::move(r));
+    return true;
+  });
 }
 
 Object* EventSystem::ObjectUnder(Vec2 screen) { return Raycast(screen).gameObject.get(); }
