@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "character/ISLimbsHolder.h"
+#include "core/ISLimbsHolder.h"
 #include "character/SAState.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"

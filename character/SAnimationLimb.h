@@ -2,7 +2,7 @@
 // One limb of the animated skeleton.
 #include <string>
 
-#include "character/ISLimb.h"
+#include "core/ISLimb.h"
 #include "character/SPLProperties.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"

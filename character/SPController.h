@@ -8,7 +8,7 @@
 #include "character/ControllTorqueType.h"
 #include "character/GrabLimb.h"
 #include "character/GrabSettings.h"
-#include "character/ISLimbsHolder.h"
+#include "core/ISLimbsHolder.h"
 #include "character/JointParamsPreset.h"
 #include "character/JointsParamsState.h"
 #include "character/JumpArgs.h"

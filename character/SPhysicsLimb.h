@@ -6,7 +6,7 @@
 
 #include "character/DamageArgs.h"
 #include "character/IDamagable.h"
-#include "character/ISLimb.h"
+#include "core/ISLimb.h"
 #include "character/LimbCollisionInfo.h"
 #include "character/SEvent.h"
 #include "character/SPLimbType.h"

@@ -1,7 +1,7 @@
 #include "character/SUtils.h"
 
-#include "character/ISLimb.h"
-#include "character/ISLimbsHolder.h"
+#include "core/ISLimb.h"
+#include "core/ISLimbsHolder.h"
 #include "core/Log.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "core/CameraFollow.h"
 
 #include "core/EffectsManager.h"
+#include "core/ISLimbsHolder.h"
 #include "core/Log.h"
 #include "core/MRandom.h"
 #include "core/SO_WorldInfo.h"
@@ -83,6 +84,19 @@ void CameraFollow::Init() {
 void CameraFollow::set_target(Transform* t) {
   target_ = t;
   if (temporaryFollowCoroutine.running()) currentRunningSettings.target = t;
+}
+
+void CameraFollow::TrackSLimbsHolder(ISLimbsHolder* holder, bool instantTeleport, const std::string& limbName) {
+  if (!holder) return;
+  Transform* limb = nullptr;
+  for (ISLimb* l : holder->GetLimbs())
+    if (l && l->GetName() == limbName) {
+      limb = l->GetTransform();
+      break;
+    }
+  if (!limb) return;
+  if (instantTeleport) SetCameraPosition(limb->position() + followOffset);
+  set_target(limb);
 }
 
 void CameraFollow::SetCameraPosition(const Vec3& position) {

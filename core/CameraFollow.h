@@ -2,6 +2,7 @@
 // The game's camera: eases toward a target in normal play, runs one
 // temporary follow at a time (close-ups), glides to authored fixed views and
 // back, and owns the wrapping parallax background and the new-year snow.
+#include <string>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -62,6 +63,8 @@ class CameraStateInfo {
   engine::Vec3 offset;
 };
 
+class ISLimbsHolder;
+
 class CameraFollow : public Singleton<CameraFollow> {
  public:
   static constexpr float defaultCamSize = 7;
@@ -111,6 +114,9 @@ class CameraFollow : public Singleton<CameraFollow> {
   engine::Transform* target() const { return target_.get(); }
   void set_target(engine::Transform* t);
   void SetCameraTarget(engine::Transform* t) { set_target(t); }
+  // Follows the named limb of a skeleton; with instantTeleport the camera
+  // first jumps to it. An unknown limb changes nothing.
+  void TrackSLimbsHolder(ISLimbsHolder* holder, bool instantTeleport, const std::string& limbName);
   void SetCameraPosition(const engine::Vec3& position);
   void SetZTargetValue(float z);
   void TempFollow(const TempFollowSettings& settings);

@@ -23,6 +23,13 @@ class ILevelScreens {
   // Shows or hides the hub's own object.
   virtual void ActivateCanvasObject(bool active) = 0;
 
+  // Run stage controls: the start button reset and shown before the run,
+  // the steering buttons once the runner is in the jump zone.
+  virtual void SetRunControlsBeforeRun() = 0;
+  virtual void SetRunControlsDirection() = 0;
+  virtual bool RunLeftAngleHeld() const = 0;
+  virtual bool RunRightAngleHeld() const = 0;
+
   // HUD.
   virtual void UpdateStats() = 0;
   virtual void SetHealthBar(float fill) = 0;
@@ -66,6 +73,10 @@ class LevelScreensStandIn : public ILevelScreens {
     canvasObjectActive = active;
     Note(active ? "ActivateCanvasObject(true)" : "ActivateCanvasObject(false)");
   }
+  void SetRunControlsBeforeRun() override { Note("SetRunControlsBeforeRun"); }
+  void SetRunControlsDirection() override { Note("SetRunControlsDirection"); }
+  bool RunLeftAngleHeld() const override { return leftAngleHeld; }
+  bool RunRightAngleHeld() const override { return rightAngleHeld; }
   void UpdateStats() override { Note("UpdateStats"); }
   void SetHealthBar(float fill) override {
     healthBar = fill;
@@ -92,6 +103,7 @@ class LevelScreensStandIn : public ILevelScreens {
   std::vector<std::string> calls;
   bool beforeGameGroupHided = false;
   bool canvasObjectActive = false;
+  bool leftAngleHeld = false, rightAngleHeld = false;
   float healthBar = 0;
 
   // The one used while no screens are registered.

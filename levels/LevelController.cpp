@@ -9,6 +9,7 @@
 #include "levels/ILevelPlayer.h"
 #include "levels/ILevelScreens.h"
 #include "levels/LevelPlayer.h"
+#include "levels/SStageHandler.h"
 #include "levels/events/OnJumpStageEnterEvent.h"
 #include "levels/events/OnJumpStagePassEvent.h"
 #include "levels/events/OnLadderStageEnterEvent.h"
@@ -70,6 +71,7 @@ void LevelController::InitializePlayer(const PlayerCustomConfiguration& config) 
   ILevelPlayer* p = o->GetComponent<ILevelPlayer>();
   // The stickman template carries no level role of its own yet.
   if (!p) p = o->AddComponent<LevelPlayer>();
+  if (!o->GetComponent<SStageHandler>()) o->AddComponent<SStageHandler>();
   p->ConfigurePlayer(config);
   ILevelPlayer::set_instance(p);
   p->InitializePlayer();
@@ -222,6 +224,9 @@ void LevelController::CountSpecialEquipmentUse(std::string_view equipmentName, i
     if (l.equipmentName == equipmentName) l.useCount -= useAmount;
 }
 
+void LevelController::Awake() { IStageControls::Register(&controls_); }
+
 void LevelController::OnDestroy() {
+  IStageControls::Unregister(&controls_);
   if (instance == this) instance = nullptr;
 }

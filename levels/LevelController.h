@@ -13,6 +13,7 @@
 #include "engine/Component.h"
 #include "engine/Reflect.h"
 #include "levels/LevelStage.h"
+#include "levels/LevelStageControls.h"
 #include "levels/MapConfigurationData.h"
 
 class LevelController : public engine::Component {
@@ -47,6 +48,7 @@ class LevelController : public engine::Component {
   // The player spawned by InitializePlayer.
   engine::Object* playerObject() const { return player_.get(); }
 
+  void Awake() override;
   void OnDestroy() override;
 
   static void Describe(engine::Fields<LevelController> f) {
@@ -67,4 +69,5 @@ class LevelController : public engine::Component {
   void RemovePassListenerOf(const StageController* stage);
 
   engine::Ref<engine::Object> player_;
+  LevelStageControls controls_;
 };

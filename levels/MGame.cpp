@@ -21,7 +21,14 @@ const bool g_resetHook = [] {
 
 void MGame::Init() {
   inst = this;
-  ILevelScreens::current()->PreInitialize();
+  ILevelScreens* screens = ILevelScreens::current();
+  screens->PreInitialize();
+  // The hub is created shown so it can register; it is shown again only
+  // while a level runs.
+  screens->ActivateCanvasObject(false);
+  // The follow camera under the in-level root becomes the camera singleton
+  // while that root is still shown.
+  if (root && root->GetComponentInChildren<CameraFollow>()) CameraFollow::inst();
 }
 
 void MGame::ActivateRoot(bool value) {

@@ -46,3 +46,25 @@ void CanvasHubScreens::ActivateRunStageCanvas(bool active) {
   if (auto* h = hub()) h->ActivateRunStageCanvas(active);
 }
 void CanvasHubScreens::ActivateCanvasObject(bool active) { gameObject()->SetActive(active); }
+
+RunStageCanvas* CanvasHubScreens::runCanvas() const {
+  auto* h = hub();
+  return h ? h->runStageCanvas.get() : nullptr;
+}
+void CanvasHubScreens::SetRunControlsBeforeRun() {
+  RunStageCanvas* c = runCanvas();
+  if (!c) return;
+  if (auto* b = c->runStartButton.get()) b->Initialize();
+  c->SetBeforeRunState();
+}
+void CanvasHubScreens::SetRunControlsDirection() {
+  if (RunStageCanvas* c = runCanvas()) c->SetRunDirectionState();
+}
+bool CanvasHubScreens::RunLeftAngleHeld() const {
+  RunStageCanvas* c = runCanvas();
+  return c && c->leftAngleButton && c->leftAngleButton->isPressed;
+}
+bool CanvasHubScreens::RunRightAngleHeld() const {
+  RunStageCanvas* c = runCanvas();
+  return c && c->rightAngleButton && c->rightAngleButton->isPressed;
+}

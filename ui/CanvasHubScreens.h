@@ -9,6 +9,7 @@
 #include "levels/ILevelScreens.h"
 
 class CanvasController;
+class RunStageCanvas;
 
 class CanvasHubScreens : public engine::Component, public ILevelScreens {
  public:
@@ -23,6 +24,10 @@ class CanvasHubScreens : public engine::Component, public ILevelScreens {
   void OnEnterInGameStage() override;
   void ActivateRunStageCanvas(bool active) override;
   void ActivateCanvasObject(bool active) override;
+  void SetRunControlsBeforeRun() override;
+  void SetRunControlsDirection() override;
+  bool RunLeftAngleHeld() const override;
+  bool RunRightAngleHeld() const override;
 
   void UpdateStats() override { rest()->UpdateStats(); }
   void SetHealthBar(float fill) override { rest()->SetHealthBar(fill); }
@@ -39,6 +44,7 @@ class CanvasHubScreens : public engine::Component, public ILevelScreens {
 
  private:
   CanvasController* hub() const;
+  RunStageCanvas* runCanvas() const;
   ILevelScreens* rest() const { return previous_ ? previous_ : &LevelScreensStandIn::Shared(); }
   ILevelScreens* previous_ = nullptr;
   bool registered_ = false;

@@ -1,7 +1,7 @@
 #include "ui/JumpStartButton.h"
 
 #include "engine/Registry.h"
-#include "ui/IStageControls.h"
+#include "levels/IStageControls.h"
 
 TUMBLER_COMPONENT(JumpStartButton);
 

@@ -1,7 +1,7 @@
 #include "ui/RisingButton.h"
 
 #include "engine/Registry.h"
-#include "ui/IStageControls.h"
+#include "levels/IStageControls.h"
 
 TUMBLER_COMPONENT(RisingButton);
 

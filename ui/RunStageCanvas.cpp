@@ -3,7 +3,7 @@
 #include "core/UIAlpha.h"
 #include "engine/Registry.h"
 #include "ui/CanvasController.h"
-#include "ui/IStageControls.h"
+#include "levels/IStageControls.h"
 
 TUMBLER_COMPONENT(RunStageCanvas);
 

@@ -5,7 +5,7 @@
 #include "engine/Registry.h"
 #include "engine/Time.h"
 #include "engine/ui/RectTransform.h"
-#include "ui/IStageControls.h"
+#include "levels/IStageControls.h"
 
 TUMBLER_COMPONENT(RunStartButton);
 

@@ -2,7 +2,7 @@
 
 #include "engine/Registry.h"
 #include "engine/input/Input.h"
-#include "ui/IStageControls.h"
+#include "levels/IStageControls.h"
 
 TUMBLER_COMPONENT(ShootModeCanvas);
 

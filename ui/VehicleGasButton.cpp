@@ -1,7 +1,7 @@
 #include "ui/VehicleGasButton.h"
 
 #include "engine/Registry.h"
-#include "ui/IStageControls.h"
+#include "levels/IStageControls.h"
 
 TUMBLER_COMPONENT(VehicleGasButton);
 

@@ -82,6 +82,18 @@ bool AnimationClip::Parse(const Json& doc, AnimationClip& out, std::string& erro
   }
   out.length = len->get<float>();
   if (auto it = doc.find("loop"); it != doc.end() && it->is_boolean()) out.loop = it->get<bool>();
+  if (auto it = doc.find("rootMotion"); it != doc.end()) {
+    if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) {
+      error = "'rootMotion' must be [x, y] metres per second";
+      return false;
+    }
+    out.rootMotionX = (*it)[0].get<float>();
+    out.rootMotionY = (*it)[1].get<float>();
+    if (!std::isfinite(out.rootMotionX) || !std::isfinite(out.rootMotionY)) {
+      error = "'rootMotion' must be finite";
+      return false;
+    }
+  }
   CurveInterpolation fallback = CurveInterpolation::Smooth;
   if (auto it = doc.find("curve"); it != doc.end()) {
     if (!it->is_string() || !ParseCurveInterpolation(it->get<std::string>(), fallback)) {

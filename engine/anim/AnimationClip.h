@@ -31,6 +31,9 @@ class AnimationClip {
   bool loop = false;
   std::vector<ClipTrack> tracks;
   std::vector<AnimationEvent> events;  // sorted by time
+  // Travel of the animator's own object per second of clip time, in its
+  // own axes (a run clip carries the runner forward).
+  float rootMotionX = 0, rootMotionY = 0;
 
   // Parses a clip document; on failure returns false with a reason.
   static bool Parse(const Json& doc, AnimationClip& out, std::string& error);

@@ -270,6 +270,15 @@ void Animator::Advance(Playing& p, float dt, std::vector<std::string>& events) {
   if (s.loops() && std::fabs(p.time) > 1024) p.time = p.time - std::floor(p.time);
 }
 
+Vec2 Animator::RootMotion(const Playing& p, float dt) const {
+  if (p.state < 0) return {0, 0};
+  const AnimationClip* clip = DominantClip(p.state);
+  if (!clip || (clip->rootMotionX == 0 && clip->rootMotionY == 0)) return {0, 0};
+  if (!data_->states[p.state].loops() && p.time >= 1) return {0, 0};
+  const float clipSeconds = dt * StateSpeed(p.state);
+  return {clip->rootMotionX * clipSeconds, clip->rootMotionY * clipSeconds};
+}
+
 void Animator::SampleClip(const AnimationClip* clip, double normalized, bool loops, float weight,
                           std::vector<Channel>& out) {
   if (!clip) return;
@@ -334,10 +343,20 @@ void Animator::Evaluate(float dt) {
   if (!Ready() || current_.state < 0) return;
   events_.clear();
   const float step = dt * speed;
+  Vec2 travel = fromSnapshot_ ? Vec2{0, 0} : RootMotion(current_, step);
+  if (inTransition_) {
+    const float w = transitionWeight();
+    const Vec2 next = RootMotion(next_, step);
+    travel = {travel.x + (next.x - travel.x) * w, travel.y + (next.y - travel.y) * w};
+  }
   if (!fromSnapshot_) Advance(current_, step, events_);
   if (inTransition_) {
     Advance(next_, step, events_);
     transitionElapsed_ += step;
+  }
+  if (travel.x != 0 || travel.y != 0) {
+    Transform* self = transform();
+    self->set_position(self->position() + self->rotation() * Vec3{travel.x, travel.y, 0});
   }
   // The bound objects may have been destroyed since binding.
   for (size_t i = 0; i < bindings_.size(); ++i)

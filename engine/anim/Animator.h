@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Math.h"
 #include "engine/Reflect.h"
 #include "engine/anim/AnimatorController.h"
 
@@ -81,6 +82,8 @@ class Animator : public Component {
   float StateLength(int state) const;
   float StateSpeed(int state) const;
   void Advance(Playing& p, float dt, std::vector<std::string>& events);
+  // Root travel (clip x, y) of one state over dt, zero for a finished one-shot.
+  Vec2 RootMotion(const Playing& p, float dt) const;
   void Sample(const Playing& p, std::vector<Channel>& out);
   void SampleClip(const AnimationClip* clip, double normalized, bool loops, float weight, std::vector<Channel>& out);
   const AnimationClip* DominantClip(int state) const;

@@ -1,6 +1,7 @@
 #include "levels/stages/StageController.h"
 
 #include "engine/Registry.h"
+#include "engine/Transform.h"
 #include "engine/TypeName.h"
 #include "levels/ILevelPlayer.h"
 #include "levels/ILevelScreens.h"
@@ -33,4 +34,9 @@ void StageController::OnSwitchToNewStage() {}
 
 std::string StageController::ToString() const {
   return (gameObject() ? gameObject()->name : std::string("?")) + " (" + engine::SimpleTypeName(typeid(*this)) + ")";
+}
+
+engine::Quat StageController::StageRotationOf(const engine::Transform* point) {
+  if (!point) return engine::Quat::identity();
+  return engine::Quat::FromToRotation(engine::Vec3::right(), point->right());
 }

@@ -7,11 +7,16 @@
 
 #include "core/GameEvent.h"
 #include "engine/Component.h"
+#include "engine/Math.h"
 #include "engine/Reflect.h"
 #include "engine/ui/UIEvent.h"
 #include "levels/stages/StageInputType.h"
 #include "levels/stages/StageReplayMode.h"
 #include "levels/stages/StageState.h"
+
+namespace engine {
+class Transform;
+}
 
 class StageController : public engine::Component {
  public:
@@ -32,6 +37,10 @@ class StageController : public engine::Component {
   virtual void OnSwitchToNewStage();
   // The stage's own class; typeid(void) for a plain stage.
   virtual std::type_index GetStageType() const { return typeid(void); }
+
+  // The turn from the world right axis to `point`'s right axis; none
+  // without a point.
+  static engine::Quat StageRotationOf(const engine::Transform* point);
 
   // "Name (StageController)", for log lines.
   std::string ToString() const;

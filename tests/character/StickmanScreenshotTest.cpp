@@ -85,8 +85,14 @@ struct StickmanPictures : ::testing::Test {
     rfoot = sa->animationLimbs[10]->GetTransform();
     lfoot = sa->animationLimbs[13]->GetTransform();
   }
+  // The pictures judge the pose, so the run's travel is taken back each frame.
+  void Frame(float dt) {
+    const engine::Vec3 home = sa->transform()->position();
+    world.Frame(dt);
+    sa->transform()->set_position(home);
+  }
   void Step(int frames) {
-    for (int i = 0; i < frames; ++i) world.Frame(1.0f / 60);
+    for (int i = 0; i < frames; ++i) Frame(1.0f / 60);
   }
   // Through the screenshot file, as a person would see it.
   Surface Shot(const std::string& name) {
@@ -180,7 +186,7 @@ TEST_F(StickmanPictures, RunningFeetStayOnTheGroundThroughTheCycle) {
   double start = anim()->normalizedTime();
   for (int i = 0; i < 16; ++i) {
     double target = start + i / 16.0;
-    for (int guard = 0; anim()->normalizedTime() < target && guard < 600; ++guard) world.Frame(1.0f / 240);
+    for (int guard = 0; anim()->normalizedTime() < target && guard < 600; ++guard) Frame(1.0f / 240);
     Surface s;
     rs.RenderToSurface(s);
     Figure f(s);

@@ -35,6 +35,7 @@
 #include "levels/stages/JumpStageController.h"
 #include "levels/stages/RunStageController.h"
 #include "support/GameFixture.h"
+#include "ui/CanvasController.h"
 
 namespace {
 
@@ -69,6 +70,23 @@ struct RestartListener {
   }
 };
 
+// Notes what the level asks of the real hub: set before the game boots, so
+// the launch during boot is seen too.
+struct HubProbe {
+  int initialized = 0, beforeGameShown = 0;
+  HubProbe() {
+    CanvasController::links = {};
+    CanvasController::links.GameControllerCanvas_UpdateMoneyText = [this] { ++initialized; };
+    CanvasController::links.BeforeGameCanvas_ShowInGame = [this](bool inGame) {
+      if (inGame) ++beforeGameShown;
+    };
+  }
+  ~HubProbe() { CanvasController::links = {}; }
+  static bool HubShown() {
+    return CanvasController::instance && CanvasController::instance->gameObject()->activeSelf();
+  }
+};
+
 class LevelFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -97,6 +115,7 @@ class LevelFlowTest : public ::testing::Test {
     EventManager::instance()->TriggerEvent(e);
   }
 
+  HubProbe hub;
   GameFixture game{"level_0"};
   RecordingAnalytics analytics;
 };
@@ -111,13 +130,13 @@ TEST_F(LevelFlowTest, LaunchStartsTheGameOneFrameLaterAndTheFirstStageTwoFramesA
   EXPECT_EQ(gc()->mapController.get(), MapController::instance);
   EXPECT_EQ(gc()->maxLifes, 2);
   EXPECT_EQ(gc()->lifes, 2);
-  EXPECT_EQ(screens().Count("Initialize"), 1);
-  EXPECT_EQ(screens().Count("ShowBeforeGameCanvas"), 0);
+  EXPECT_EQ(hub.initialized, 1);
+  EXPECT_EQ(hub.beforeGameShown, 0);
   EXPECT_EQ(gc()->totalFlags, 1);
   EXPECT_EQ(ILevelPlayer::instance(), nullptr);
 
   game.Step(1);  // StartGame
-  EXPECT_EQ(screens().Count("ShowBeforeGameCanvas"), 1);
+  EXPECT_EQ(hub.beforeGameShown, 1);
   EXPECT_FLOAT_EQ(screens().healthBar, 1.0f);
   EXPECT_EQ(gc()->gameState, GameState::before_gameplay);
   ASSERT_EQ(lc()->stages.size(), 2u);
@@ -594,15 +613,16 @@ TEST_F(LevelFlowTest, OnlyTheCampaignControllerDecidesAResult) {
 
 TEST_F(LevelFlowTest, StoppingTheLevelModeUncoversThenClosesTheLevelScreens) {
   Started();
-  EXPECT_TRUE(screens().canvasObjectActive);
+  EXPECT_TRUE(HubProbe::HubShown());
   screens().Clear();
   gc()->GotoMenu();
   game.Step(1);
+  // The hub passes the transition and the menus on; it hides itself last.
   const std::vector<std::string> want{"SceneTransition(false)", "ActivateLevelsMenu(false)",
-                                      "ActivatePauseMenu(false)", "ActivateCanvasObject(false)"};
+                                      "ActivatePauseMenu(false)"};
   auto it = std::search(screens().calls.begin(), screens().calls.end(), want.begin(), want.end());
   EXPECT_NE(it, screens().calls.end());
-  EXPECT_FALSE(screens().canvasObjectActive);
+  EXPECT_FALSE(HubProbe::HubShown());
 }
 
 TEST_F(LevelFlowTest, ALevelSceneWithoutARecordEndsWithoutBookkeeping) {

@@ -13,7 +13,7 @@
 #include "support/GameFixture.h"
 #include "levels/ILevelScreens.h"
 #include "ui/CanvasController.h"
-#include "ui/IStageControls.h"
+#include "levels/IStageControls.h"
 
 using namespace engine;
 
@@ -26,6 +26,7 @@ class CanvasHubTest : public ::testing::Test {
     stage.Clear();
     stage.canClimb = true;
     Time::set_timeScale(1);
+    before = ILevelScreens::current();
     Object* proto = Resources::LoadTemplate("UI/CanvasController");
     ASSERT_NE(proto, nullptr);
     root = Object::Instantiate(proto);
@@ -72,6 +73,7 @@ class CanvasHubTest : public ::testing::Test {
 
   testing_support::GameFixture game;
   StageControlsStandIn& stage = StageControlsStandIn::Shared();
+  ILevelScreens* before = nullptr;  // the game's own hub
   Object* root = nullptr;
   Object* level = nullptr;
   CanvasController* hub = nullptr;
@@ -247,7 +249,7 @@ TEST_F(CanvasHubTest, TheLevelReachesTheHubThroughItsScreens) {
   Object::Destroy(root);
   root = nullptr;
   game.Step();
-  EXPECT_EQ(ILevelScreens::current(), &LevelScreensStandIn::Shared());
+  EXPECT_EQ(ILevelScreens::current(), before);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "support/GameFixture.h"
 #include "ui/CanvasController.h"
-#include "ui/IStageControls.h"
+#include "levels/IStageControls.h"
 #include "ui/VehicleGasButton.h"
 
 using namespace engine;

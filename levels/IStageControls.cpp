@@ -1,4 +1,4 @@
-#include "ui/IStageControls.h"
+#include "levels/IStageControls.h"
 
 #include <algorithm>
 

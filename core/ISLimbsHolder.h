@@ -3,7 +3,7 @@
 // attached to it.
 #include <vector>
 
-#include "character/ISLimb.h"
+#include "core/ISLimb.h"
 
 class OutfitItem;
 
