@@ -28,6 +28,11 @@ struct OurScene {
   __attribute__((noinline)) void Step() { world->Frame(0.02f); }
 };
 
+// The same scene made directly on Bullet. Every pose, size and frame is
+// computed with the same arithmetic our layer uses (transform matrices,
+// quaternion products, capsule height less two radii), so both worlds start
+// bit for bit alike and take the same trajectory; the difference in cost is
+// then our layer's alone.
 struct BareScene {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -35,65 +40,91 @@ struct BareScene {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::unique_ptr<btCollisionObject> ground;
   std::vector<std::unique_ptr<btRigidBody>> bodies;
   std::vector<std::unique_ptr<btTypedConstraint>> joints;
 
+  static btVector3 Bt(const engine::Vec3& v) { return {v.x, v.y, v.z}; }
+  static btQuaternion Bt(const engine::Quat& q) { return {q.x, q.y, q.z, q.w}; }
+  static btTransform Pose(const engine::Vec3& p, const engine::Quat& q) { return btTransform(Bt(q.normalized()), Bt(p)); }
+
   BareScene() {
     world.setGravity({0, -9.81f, 0});
-    auto ground = std::make_unique<btBoxShape>(btVector3(40, 0.5f, 1));
-    btRigidBody::btRigidBodyConstructionInfo gi(0, nullptr, ground.get());
-    auto g = std::make_unique<btRigidBody>(gi);
-    g->setWorldTransform(btTransform(btQuaternion::getIdentity(), {0, -0.5f, 0}));
-    g->setFriction(0.6f);  // our default material
-    world.addRigidBody(g.get());
-    shapes.push_back(std::move(ground));
-    bodies.push_back(std::move(g));
+    // A static collision object, as our static colliders are.
+    auto box = std::make_unique<btBoxShape>(btVector3(80 * 0.5f, 1 * 0.5f, 2 * 0.5f));
+    ground = std::make_unique<btCollisionObject>();
+    ground->setCollisionShape(box.get());
+    ground->setFriction(0.6f);  // our default material
+    ground->setRestitution(0);
+    ground->setWorldTransform(Pose({0, -0.5f, 0}, engine::Quat::identity()));
+    world.addCollisionObject(ground.get(), btBroadphaseProxy::StaticFilter,
+                             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    ground->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    shapes.push_back(std::move(box));
     for (int r = 0; r < kRagdolls; ++r) Ragdoll({-27.0f + 6.0f * r, 1.5f, 0}, 15.0f * r);
   }
 
-  void Ragdoll(btVector3 at, float liftDeg) {
-    btTransform root(btQuaternion(btVector3(0, 0, 1), liftDeg * engine::kDeg2Rad), at);
+  void Ragdoll(engine::Vec3 at, float liftDeg) {
+    using engine::Mat4;
+    using engine::Quat;
+    using engine::Vec3;
+    Quat rootQ = Quat::Euler(0, 0, liftDeg).normalized();
+    Mat4 rootM = Mat4::TRS(at, rootQ, Vec3::one());
     btRigidBody* made[14];
     for (size_t i = 0; i < 14; ++i) {
       const LimbSpec& l = Limbs()[i];
       float cx, cy, len, deg;
       LimbPose(l, cx, cy, len, deg);
-      auto shape = std::make_unique<btCapsuleShape>(kLimbRadius, len);
+      Quat localQ = Quat::Euler(0, 0, deg);
+      Mat4 m = rootM * Mat4::TRS({cx, cy, 0}, localQ, Vec3::one());
+      btTransform pose = Pose({m.m[12], m.m[13], m.m[14]}, (rootQ * localQ).normalized());
+      float height = len + 2 * kLimbRadius;
+      auto shape = std::make_unique<btCapsuleShape>(kLimbRadius, std::max(0.0f, height * 0.5f - kLimbRadius) * 2);
       auto compound = std::make_unique<btCompoundShape>(true, 4);
       compound->addChildShape(btTransform::getIdentity(), shape.get());
       btVector3 inertia;
       shape->calculateLocalInertia(l.mass, inertia);
       btRigidBody::btRigidBodyConstructionInfo info(l.mass, nullptr, compound.get(), inertia);
       auto body = std::make_unique<btRigidBody>(info);
-      btTransform local(btQuaternion(btVector3(0, 0, 1), deg * engine::kDeg2Rad), btVector3(cx, cy, 0));
-      body->setWorldTransform(root * local);
+      body->setWorldTransform(pose);
+      body->setInterpolationWorldTransform(pose);
       body->setLinearFactor({1, 1, 0});
       body->setAngularFactor({0, 0, 1});
+      body->updateInertiaTensor();
       body->setDamping(0, 1 - std::pow(1 / (1 + 0.05f * 0.02f), 1 / 0.02f));
       body->setSleepingThresholds(0.1f, 0.15f);
       body->setFriction(0.6f);
+      body->setRestitution(0);
       // Limbs skip each other, as the layer matrix makes them do in our scene.
       world.addRigidBody(body.get(), 0x40, btBroadphaseProxy::AllFilter & ~0x40);
       made[i] = body.get();
-      if (l.parent >= 0) {
-        btRigidBody* parent = made[l.parent];
-        btTransform frameB(btQuaternion::getIdentity(), btVector3(0, -len * 0.5f, 0));
-        btTransform frameA = parent->getWorldTransform().inverse() * body->getWorldTransform() * frameB;
-        auto c = std::make_unique<btGeneric6DofSpring2Constraint>(*parent, *body, frameA, frameB, RO_XYZ);
-        for (int a = 0; a < 5; ++a) c->setLimit(a, 0, 0);
-        // The constraint measures the parent against the child: limits flip.
-        c->setLimit(5, -l.hingeMax * engine::kDeg2Rad, -l.hingeMin * engine::kDeg2Rad);
-        world.addConstraint(c.get(), true);
-        joints.push_back(std::move(c));
-      }
       shapes.push_back(std::move(shape));
       shapes.push_back(std::move(compound));
       bodies.push_back(std::move(body));
+    }
+    // Joints after all bodies, as our layer adds them.
+    for (size_t i = 0; i < 14; ++i) {
+      const LimbSpec& l = Limbs()[i];
+      if (l.parent < 0) continue;
+      float cx, cy, len, deg;
+      LimbPose(l, cx, cy, len, deg);
+      btRigidBody* body = made[i];
+      btRigidBody* parent = made[l.parent];
+      btTransform frameB(Bt(Quat::FromToRotation(Vec3::forward(), Vec3(0, 0, 1).normalized())),
+                         Bt(Vec3::Scale({0, -len * 0.5f, 0}, Vec3::one())));
+      btTransform frameA = parent->getWorldTransform().inverse() * (body->getWorldTransform() * frameB);
+      auto c = std::make_unique<btGeneric6DofSpring2Constraint>(*parent, *body, frameA, frameB, RO_XYZ);
+      for (int a = 0; a < 5; ++a) c->setLimit(a, 0, 0);
+      // The constraint measures the parent against the child: limits flip.
+      c->setLimit(5, -l.hingeMax * engine::kDeg2Rad, -l.hingeMin * engine::kDeg2Rad);
+      world.addConstraint(c.get(), true);
+      joints.push_back(std::move(c));
     }
   }
   ~BareScene() {
     for (auto& j : joints) world.removeConstraint(j.get());
     for (auto& b : bodies) world.removeRigidBody(b.get());
+    world.removeCollisionObject(ground.get());
   }
   __attribute__((noinline)) void Step() {
     // Bodies turn no faster than 7 rad/s, the default our layer applies too.

@@ -55,6 +55,18 @@ void Collider::OnDisable() {
 
 int Collider::layer() const { return gameObject()->layer; }
 
+void Collider::FullKey(std::vector<float>& out) const {
+  out.resize(16);
+  size_t n = ShapeKey(out.data(), out.size());
+  if (n > out.size()) {
+    out.resize(n);
+    ShapeKey(out.data(), n);
+  }
+  out.resize(n);
+  Vec3 s = transform()->lossyScale();
+  out.insert(out.end(), {s.x, s.y, s.z, center.x, center.y, center.z});
+}
+
 Rigidbody* Collider::attachedRigidbody() const {
   if (built_) return built_->body;
   for (Transform* t = transform(); t; t = t->parent())
@@ -111,7 +123,18 @@ Vec3 BoxCollider::LocalClosest(const Vec3& p, const Vec3& scale) const {
   return {Mathf::Clamp(p.x, -h.x, h.x), Mathf::Clamp(p.y, -h.y, h.y), Mathf::Clamp(p.z, -h.z, h.z)};
 }
 
-void BoxCollider::ShapeKey(std::vector<float>& out) const { out.insert(out.end(), {1, size.x, size.y, size.z}); }
+namespace {
+size_t Put(float* out, size_t room, std::initializer_list<float> v) {
+  size_t i = 0;
+  for (float x : v) {
+    if (i < room) out[i] = x;
+    ++i;
+  }
+  return i;
+}
+}  // namespace
+
+size_t BoxCollider::ShapeKey(float* out, size_t room) const { return Put(out, room, {1, size.x, size.y, size.z}); }
 
 void BoxCollider::Describe(engine::Fields<BoxCollider> f) {
   Collider::Describe(f);
@@ -136,7 +159,7 @@ Vec3 SphereCollider::LocalClosest(const Vec3& p, const Vec3& scale) const {
   return d <= r ? p : p * (r / d);
 }
 
-void SphereCollider::ShapeKey(std::vector<float>& out) const { out.insert(out.end(), {2, radius}); }
+size_t SphereCollider::ShapeKey(float* out, size_t room) const { return Put(out, room, {2, radius}); }
 
 void SphereCollider::Describe(engine::Fields<SphereCollider> f) {
   Collider::Describe(f);
@@ -179,8 +202,8 @@ Vec3 CapsuleCollider::LocalClosest(const Vec3& p, const Vec3& scale) const {
   return m <= r ? p : seg + off * (r / m);
 }
 
-void CapsuleCollider::ShapeKey(std::vector<float>& out) const {
-  out.insert(out.end(), {3, radius, height, static_cast<float>(direction)});
+size_t CapsuleCollider::ShapeKey(float* out, size_t room) const {
+  return Put(out, room, {3, radius, height, static_cast<float>(direction)});
 }
 
 void CapsuleCollider::Describe(engine::Fields<CapsuleCollider> f) {
@@ -218,10 +241,14 @@ Vec3 MeshCollider::LocalClosest(const Vec3& p, const Vec3& scale) const {
   return {Mathf::Clamp(p.x, lo.x, hi.x), Mathf::Clamp(p.y, lo.y, hi.y), Mathf::Clamp(p.z, lo.z, hi.z)};
 }
 
-void MeshCollider::ShapeKey(std::vector<float>& out) const {
-  out.push_back(4);
-  out.push_back(static_cast<float>(vertices.size()));
-  for (auto& v : vertices) out.insert(out.end(), {v.x, v.y, v.z});
+size_t MeshCollider::ShapeKey(float* out, size_t room) const {
+  size_t n = 2 + 3 * vertices.size();
+  if (room < n) return n;
+  out[0] = 4;
+  out[1] = static_cast<float>(vertices.size());
+  for (size_t i = 0; i < vertices.size(); ++i)
+    out[2 + 3 * i] = vertices[i].x, out[3 + 3 * i] = vertices[i].y, out[4 + 3 * i] = vertices[i].z;
+  return n;
 }
 
 void MeshCollider::Describe(engine::Fields<MeshCollider> f) {

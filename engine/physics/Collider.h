@@ -50,8 +50,11 @@ class Collider : public Component {
   virtual std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const = 0;
   // Nearest point in the object's local (unscaled shape) frame.
   virtual Vec3 LocalClosest(const Vec3& local, const Vec3& scale) const = 0;
-  // Numbers that rebuild the shape when they change.
-  virtual void ShapeKey(std::vector<float>& out) const = 0;
+  // Numbers that rebuild the shape when they change: writes up to `room` of
+  // them to `out` and returns how many there are.
+  virtual size_t ShapeKey(float* out, size_t room) const = 0;
+  // The shape numbers followed by scale and centre, as the world compares them.
+  void FullKey(std::vector<float>& out) const;
   struct Built;
   Built* built() const { return built_.get(); }
 
@@ -69,7 +72,7 @@ class BoxCollider : public Collider {
   Vec3 size{1, 1, 1};
   std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const override;
   Vec3 LocalClosest(const Vec3& local, const Vec3& scale) const override;
-  void ShapeKey(std::vector<float>& out) const override;
+  size_t ShapeKey(float* out, size_t room) const override;
   static void Describe(engine::Fields<BoxCollider> f);
 };
 
@@ -78,7 +81,7 @@ class SphereCollider : public Collider {
   float radius = 0.5f;
   std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const override;
   Vec3 LocalClosest(const Vec3& local, const Vec3& scale) const override;
-  void ShapeKey(std::vector<float>& out) const override;
+  size_t ShapeKey(float* out, size_t room) const override;
   static void Describe(engine::Fields<SphereCollider> f);
 };
 
@@ -89,7 +92,7 @@ class CapsuleCollider : public Collider {
   int direction = 1;  // 0 x, 1 y, 2 z
   std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const override;
   Vec3 LocalClosest(const Vec3& local, const Vec3& scale) const override;
-  void ShapeKey(std::vector<float>& out) const override;
+  size_t ShapeKey(float* out, size_t room) const override;
   static void Describe(engine::Fields<CapsuleCollider> f);
 };
 
@@ -101,7 +104,7 @@ class MeshCollider : public Collider {
   void SetMesh(std::vector<Vec3> v) { vertices = std::move(v); }
   std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const override;
   Vec3 LocalClosest(const Vec3& local, const Vec3& scale) const override;
-  void ShapeKey(std::vector<float>& out) const override;
+  size_t ShapeKey(float* out, size_t room) const override;
   static void Describe(engine::Fields<MeshCollider> f);
 };
 

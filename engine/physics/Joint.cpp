@@ -1,6 +1,8 @@
 #include "engine/physics/Joint.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -92,13 +94,14 @@ void Joint::Build() {
   if (broken_ || !registered_) return;
   Rigidbody* other = connectedBody.get();
   bool connectedGone = connectedBody.unsafe_ptr() != nullptr && !other;
-  // Checked every step, so the scratch key is reused rather than allocated.
-  thread_local std::vector<float> key;
-  key.assign({anchor.x, anchor.y, anchor.z, axis.x, axis.y, axis.z, autoConfigureConnectedAnchor ? 1.0f : 0.0f,
-              enableCollision ? 1.0f : 0.0f});
-  if (!autoConfigureConnectedAnchor) key.insert(key.end(), {connectedAnchor.x, connectedAnchor.y, connectedAnchor.z});
-  FrameKey(key);
-  if (built_ && built_->connected == other && built_->key == key && built_->c) return;
+  // Checked every step, so the key is built on the stack.
+  float key[16] = {anchor.x, anchor.y, anchor.z, axis.x, axis.y, axis.z, autoConfigureConnectedAnchor ? 1.0f : 0.0f,
+                   enableCollision ? 1.0f : 0.0f};
+  size_t n = 8;
+  if (!autoConfigureConnectedAnchor) key[n++] = connectedAnchor.x, key[n++] = connectedAnchor.y, key[n++] = connectedAnchor.z;
+  n += FrameKey(key + n);
+  auto sameKey = [&] { return built_->key.size() == n && std::equal(key, key + n, built_->key.begin()); };
+  if (built_ && built_->connected == other && built_->c && sameKey()) return;
   Rigidbody* own = body();
   Release();
   if (!own || !own->built() || !own->built()->body) {
@@ -116,7 +119,7 @@ void Joint::Build() {
     return;
   }
   built_ = std::make_unique<Built>();
-  built_->key = key;
+  built_->key.assign(key, key + n);
   built_->own = own;
   built_->connected = other;
   btRigidBody* rbB = own->built()->body.get();
@@ -131,7 +134,6 @@ void Joint::Build() {
     Vec3 sa = other ? other->transform()->lossyScale() : Vec3::one();
     Vec3 o = FromBt(frameA.getOrigin());
     connectedAnchor = {sa.x ? o.x / sa.x : 0, sa.y ? o.y / sa.y : 0, sa.z ? o.z / sa.z : 0};
-    key.resize(8);
   } else {
     Vec3 sa = other ? other->transform()->lossyScale() : Vec3::one();
     frameA.setBasis(poseA.getBasis().transpose() * worldFrame.getBasis());
@@ -150,9 +152,11 @@ void Joint::Build() {
   if (other) rbA->activate(true);
 }
 
-bool Joint::WakeIfChanged(const std::vector<float>& settings) {
-  if (!built_ || settings == built_->applied) return false;
-  built_->applied = settings;
+bool Joint::WakeIfChanged(const float* settings, size_t count) {
+  if (!built_) return false;
+  auto& applied = built_->applied;
+  if (applied.size() == count && std::equal(settings, settings + count, applied.begin())) return false;
+  applied.assign(settings, settings + count);
   if (built_->a) built_->a->activate(true);
   if (built_->b) built_->b->activate(true);
   return true;
@@ -189,11 +193,10 @@ void HingeJoint::Describe(engine::Fields<HingeJoint> f) {
 void HingeJoint::Apply() {
   auto* c = constraint();
   if (!c) return;
-  thread_local std::vector<float> s;
-  s.assign({useLimits ? 1.f : 0.f, limits.min, limits.max, limits.bounciness, limits.bounceMinVelocity,
-            useSpring ? 1.f : 0.f, spring.spring, spring.damper, spring.targetPosition, useMotor ? 1.f : 0.f,
-            motor.targetVelocity, motor.force, motor.freeSpin ? 1.f : 0.f});
-  if (WakeIfChanged(s)) {
+  const float s[] = {useLimits ? 1.f : 0.f, limits.min, limits.max, limits.bounciness, limits.bounceMinVelocity,
+                     useSpring ? 1.f : 0.f, spring.spring, spring.damper, spring.targetPosition, useMotor ? 1.f : 0.f,
+                     motor.targetVelocity, motor.force, motor.freeSpin ? 1.f : 0.f};
+  if (WakeIfChanged(s, std::size(s))) {
     if (useLimits) {
       float lo = std::min(limits.min, limits.max), hi = std::max(limits.min, limits.max);
       c->setLimit(kAngZ, Rad(-hi), Rad(-lo));
@@ -277,17 +280,17 @@ constexpr float kNoCap = 1e30f;
 void ConfigurableJoint::Apply() {
   auto* c = constraint();
   if (!c) return;
-  thread_local std::vector<float> s;
-  s.assign({static_cast<float>(xMotion), static_cast<float>(yMotion), static_cast<float>(zMotion),
-            static_cast<float>(angularXMotion), static_cast<float>(angularYMotion),
-            static_cast<float>(angularZMotion), linearLimit.limit, lowAngularXLimit.limit, highAngularXLimit.limit,
-            angularYLimit.limit, angularZLimit.limit, targetRotation.x, targetRotation.y, targetRotation.z,
-            targetRotation.w, linearLimit.bounciness, highAngularXLimit.bounciness, angularYLimit.bounciness,
-            angularZLimit.bounciness});
+  float s[64] = {static_cast<float>(xMotion), static_cast<float>(yMotion), static_cast<float>(zMotion),
+                 static_cast<float>(angularXMotion), static_cast<float>(angularYMotion),
+                 static_cast<float>(angularZMotion), linearLimit.limit, lowAngularXLimit.limit, highAngularXLimit.limit,
+                 angularYLimit.limit, angularZLimit.limit, targetRotation.x, targetRotation.y, targetRotation.z,
+                 targetRotation.w, linearLimit.bounciness, highAngularXLimit.bounciness, angularYLimit.bounciness,
+                 angularZLimit.bounciness};
+  size_t n = 19;
   for (const JointDrive* d : {&xDrive, &yDrive, &zDrive, &angularXDrive, &angularYZDrive})
-    s.insert(s.end(), {d->positionSpring, d->positionDamper, d->maximumForce});
-  for (int i = 0; i < 3; ++i) s.insert(s.end(), {targetPosition[i], targetVelocity[i], targetAngularVelocity[i]});
-  if (!WakeIfChanged(s)) {
+    s[n++] = d->positionSpring, s[n++] = d->positionDamper, s[n++] = d->maximumForce;
+  for (int i = 0; i < 3; ++i) s[n++] = targetPosition[i], s[n++] = targetVelocity[i], s[n++] = targetAngularVelocity[i];
+  if (!WakeIfChanged(s, n)) {
     if (capped_) CapDrives();
     return;
   }

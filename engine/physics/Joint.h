@@ -56,7 +56,7 @@ class Joint : public Component {
   btGeneric6DofSpring2Constraint* constraint() const;
   // Wakes both bodies when the drive settings differ from the last ones;
   // true when they did.
-  bool WakeIfChanged(const std::vector<float>& settings);
+  bool WakeIfChanged(const float* settings, size_t count);
   Rigidbody* body() const;
 
   static void Describe(engine::Fields<Joint> f);
@@ -67,8 +67,8 @@ class Joint : public Component {
   std::unique_ptr<Built> built_;
   // Rotation of the joint frame in this object's local space.
   virtual Quat FrameRotation() const;
-  // Extra numbers that rebuild the constraint when they change.
-  virtual void FrameKey(std::vector<float>&) const {}
+  // Extra numbers (at most four) that rebuild the constraint when they change.
+  virtual size_t FrameKey(float*) const { return 0; }
   Vec3 currentForce_, currentTorque_;
   bool broken_ = false;
   bool registered_ = false;
@@ -136,8 +136,9 @@ class ConfigurableJoint : public Joint {
 
  protected:
   Quat FrameRotation() const override;
-  void FrameKey(std::vector<float>& key) const override {
-    key.insert(key.end(), {secondaryAxis.x, secondaryAxis.y, secondaryAxis.z});
+  size_t FrameKey(float* key) const override {
+    key[0] = secondaryAxis.x, key[1] = secondaryAxis.y, key[2] = secondaryAxis.z;
+    return 3;
   }
 
  private:

@@ -346,6 +346,29 @@ void PhysicsWorld::Add(WheelCollider* w) {
 void PhysicsWorld::Remove(WheelCollider* w) { wheels_.erase(std::remove(wheels_.begin(), wheels_.end(), w), wheels_.end()); }
 
 // ---------------- sync ----------------
+namespace {
+// Whether a collider's shape numbers, scale and centre are still `key`;
+// checked for every collider each step, so small shapes compare on the stack.
+bool SameKey(const Collider* c, const std::vector<float>& key, std::vector<float>& big) {
+  if (key.size() < 6) return false;
+  size_t n = key.size() - 6;
+  float buf[16];
+  size_t have = c->ShapeKey(buf, 16);
+  if (have != n) return false;
+  if (n <= 16) {
+    if (!std::equal(buf, buf + n, key.begin())) return false;
+  } else {
+    big.resize(n);
+    c->ShapeKey(big.data(), n);
+    if (!std::equal(big.begin(), big.end(), key.begin())) return false;
+  }
+  Vec3 s = c->transform()->lossyScale();
+  const float* t = key.data() + n;
+  return t[0] == s.x && t[1] == s.y && t[2] == s.z && t[3] == c->center.x && t[4] == c->center.y &&
+         t[5] == c->center.z;
+}
+}  // namespace
+
 void PhysicsWorld::RebuildTopology() {
   topologyDirty_ = false;
   std::vector<float> key;
@@ -361,10 +384,8 @@ void PhysicsWorld::RebuildTopology() {
         }
       if (owner) break;
     }
-    key.clear();
-    c->ShapeKey(key);
+    c->FullKey(key);
     Vec3 s = c->transform()->lossyScale();
-    key.insert(key.end(), {s.x, s.y, s.z, c->center.x, c->center.y, c->center.z});
     auto* built = c->built_.get();
     bool same = built && built->body == owner && built->trigger == c->isTrigger && built->key == key &&
                 built->layer == c->layer() && (built->shape != nullptr);
@@ -442,9 +463,15 @@ void PhysicsWorld::RebuildTopology() {
       if (!c->built_ || c->built_->body != b) continue;
       Vec3 sc = c->transform()->lossyScale();
       Vec3 off = Vec3::Scale(c->center, sc);
-      btTransform childWorld = ToBt(c->transform()->position() + c->transform()->rotation() * off,
-                                    c->transform()->rotation());
-      c->built_->offset = bodyPose.inverse() * childWorld;
+      if (c->transform() == bt) {
+        // On the body's own object: exactly its centre offset, without the
+        // rounding of a pose times its inverse.
+        c->built_->offset = btTransform(btQuaternion::getIdentity(), ToBt(off));
+      } else {
+        btTransform childWorld = ToBt(c->transform()->position() + c->transform()->rotation() * off,
+                                      c->transform()->rotation());
+        c->built_->offset = bodyPose.inverse() * childWorld;
+      }
       if (c->isTrigger) {
         bb->triggers.push_back(c);
       } else {
@@ -490,18 +517,9 @@ void PhysicsWorld::RebuildTopology() {
 void PhysicsWorld::Sync() {
   // Collider fields are plain, so changes are noticed here.
   if (!topologyDirty_) {
-    std::vector<float>& key = scratchKey_;
     for (auto* c : colliders_) {
       auto* b = c->built_.get();
-      if (!b || b->trigger != c->isTrigger || b->layer != c->layer()) {
-        topologyDirty_ = true;
-        break;
-      }
-      key.clear();
-      c->ShapeKey(key);
-      Vec3 s = c->transform()->lossyScale();
-      key.insert(key.end(), {s.x, s.y, s.z, c->center.x, c->center.y, c->center.z});
-      if (key != b->key) {
+      if (!b || b->trigger != c->isTrigger || b->layer != c->layer() || !SameKey(c, b->key, scratchKey_)) {
         topologyDirty_ = true;
         break;
       }
@@ -669,6 +687,16 @@ bool ColliderListens(Collider* c) {
   return listens || ObjectListens(c->gameObject(), built->listen);
 }
 
+// Whether any collider of a simulation object takes contact calls.
+bool ObjectMayListen(const btCollisionObject* o) {
+  Collider* single = nullptr;
+  auto& list = CollidersOf(o, single);
+  if (single) return ColliderListens(single);
+  for (Collider* c : list)
+    if (ColliderListens(c)) return true;
+  return false;
+}
+
 // Listeners of an object, held weakly so a handler may destroy the others.
 void ListenersOf(Object* o, std::vector<Ref<Component>>& out) {
   out.clear();
@@ -709,6 +737,8 @@ void PhysicsWorld::CollectAndDeliver() {
     if (count == 0) continue;
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
+    // Most manifolds join objects nobody listens to: skip them whole.
+    if (!debug && !ObjectMayListen(o0) && !ObjectMayListen(o1)) continue;
     bool trig = !o0->hasContactResponse() || !o1->hasContactResponse();
     float touch = trig ? kTriggerTouch : kSolidTouch;
     for (int k = 0; k < count; ++k) {
