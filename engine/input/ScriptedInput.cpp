@@ -52,6 +52,7 @@ void Position(const Json& j, ScriptedInput::Step& s, const std::string& where, c
     s.normalised = true;
   }
   if (!p) return;
+  s.hasPosition = true;
   if (!p->is_array() || p->size() != 2 || !(*p)[0].is_number() || !(*p)[1].is_number())
     throw Fail{where + ": a position is two numbers"};
   double x = (*p)[0].get<double>(), y = (*p)[1].get<double>();
@@ -158,16 +159,25 @@ Vec2 Resolve(const ScriptedInput::Step& s) {
   return {s.pos.x * size.x, s.pos.y * size.y};
 }
 
+// Where each scripted finger and the mouse last were.
+Vec2 g_fingerAt[kMaxFinger + 1];
+Vec2 g_mouseAt;
+
 void Feed(const ScriptedInput::Step& s) {
   using Step = ScriptedInput::Step;
   int64_t src = kScriptSourceBase + s.finger;
+  Vec2& finger = g_fingerAt[s.finger];
+  const bool touch = s.kind == Step::TouchDown || s.kind == Step::TouchMove || s.kind == Step::TouchUp;
+  Vec2& last = touch ? finger : g_mouseAt;
+  const Vec2 at = s.hasPosition ? Resolve(s) : last;
+  last = at;
   switch (s.kind) {
-    case Step::TouchDown: Input::FeedFingerDown(src, Resolve(s), s.finger); break;
-    case Step::TouchMove: Input::FeedFingerMove(src, Resolve(s)); break;
-    case Step::TouchUp: Input::FeedFingerUp(src, Resolve(s)); break;
-    case Step::MouseDown: Input::FeedMouseButton(s.button, true, Resolve(s)); break;
-    case Step::MouseUp: Input::FeedMouseButton(s.button, false, Resolve(s)); break;
-    case Step::MouseMove: Input::FeedMouseMove(Resolve(s)); break;
+    case Step::TouchDown: Input::FeedFingerDown(src, at, s.finger); break;
+    case Step::TouchMove: Input::FeedFingerMove(src, at); break;
+    case Step::TouchUp: Input::FeedFingerUp(src, at); break;
+    case Step::MouseDown: Input::FeedMouseButton(s.button, true, at); break;
+    case Step::MouseUp: Input::FeedMouseButton(s.button, false, at); break;
+    case Step::MouseMove: Input::FeedMouseMove(at); break;
     case Step::KeyDown: Input::FeedKey(s.key, true); break;
     case Step::KeyUp: Input::FeedKey(s.key, false); break;
     case Step::Stick: Input::FeedStick(s.pos.x, s.pos.y); break;

@@ -6,7 +6,7 @@
 //   { "loop": false, "events": [
 //     { "at": 0.5, "touch": "down", "finger": 0, "pos": [100, 200] },
 //     { "at": 0.7, "touch": "move", "finger": 0, "pos": [100, 320] },
-//     { "at": 0.8, "touch": "up", "finger": 0 },
+//     { "at": 0.8, "touch": "up", "finger": 0 },          (lifts where it is)
 //     { "at": 1.0, "key": "Space", "action": "down" },
 //     { "at": 1.0, "mouse": "down", "button": 0, "npos": [0.5, 0.5] },
 //     { "at": 2.0, "drag": { "finger": 0, "from": [100, 100], "to": [400, 100], "duration": 0.3 } },
@@ -33,6 +33,7 @@ class ScriptedInput {
     int button = 0;
     Vec2 pos;
     bool normalised = false;
+    bool hasPosition = false;  // an up or move without one stays where the finger is
     KeyCode key = KeyCode::None;
   };
   struct Script {

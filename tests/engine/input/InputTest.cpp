@@ -172,7 +172,9 @@ TEST_F(InputTest, ScriptReplaysTouchesAndKeysOnTheirFrames) {
     { "at": 0.1, "key": "Space", "action": "down" },
     { "at": 0.2, "key": "Space", "action": "up" },
     { "at": 0.25, "drag": { "finger": 2, "from": [10, 10], "to": [130, 10], "duration": 0.1 } },
-    { "at": 0.5, "tap": { "npos": [0.5, 0.5] } }
+    { "at": 0.5, "tap": { "npos": [0.5, 0.5] } },
+    { "at": 0.7, "touch": "down", "finger": 1, "pos": [40, 10] },
+    { "at": 0.8, "touch": "up", "finger": 1 }
   ] })";
   ASSERT_TRUE(ScriptedInput::Start(script));
   struct Seen {
@@ -195,7 +197,9 @@ TEST_F(InputTest, ScriptReplaysTouchesAndKeysOnTheirFrames) {
   for (auto& s : seen) got.push_back(std::to_string(s.frame) + ": " + s.what);
   // First frame is time 0; frames are 0.05 s apart.
   std::vector<std::string> want = {"2: space down", "4: space up", "5: began 2 at 10", "7: ended 2 at 130",
-                                   "10: began 0 at 100", "11: ended 0 at 100"};
+                                   "10: began 0 at 100", "11: ended 0 at 100",
+                                   // A lift without a position lifts where the finger is.
+                                   "14: began 1 at 40", "16: ended 1 at 40"};
   EXPECT_EQ(got, want);
   EXPECT_FALSE(ScriptedInput::running());
 }
