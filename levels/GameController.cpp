@@ -138,6 +138,9 @@ bool GameController::EndGameplay(GameResult result) {
     SO_LevelInfo* next = GameData::GetNextLevelInfo(info);
     {
       LevelData& data = LevelManager::GetData(info->levelID());
+      // A level played while its record still reads locked (started straight
+      // into the scene) counts this as its first win, not as an unlock.
+      if (data.state() == LevelState::Locked) data.Unlock();
       data.AddWin();
       const float t = engine::Time::realtimeSinceStartup() - gameStartRealtime;
       const bool isRecord = data.bestTime < 0 || t < data.bestTime;

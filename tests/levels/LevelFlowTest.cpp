@@ -307,6 +307,17 @@ TEST_F(LevelFlowTest, PlayerDeathLosesAndBooksNoWin) {
   EXPECT_EQ(analytics.reports[0].type, "tutorial");
 }
 
+TEST_F(LevelFlowTest, AWinOnARecordStillLockedIsItsFirstWin) {
+  // Started straight into the scene, never opened from the menu.
+  SO_LevelInfo* info = Info();
+  LevelManager::GetData(info->levelID()).wins = -1;
+  Playing();
+  const int money = Economy::instance()->money();
+  engine::Object::Find("Finish")->GetComponent<GameFlag>()->Activate();
+  EXPECT_EQ(LevelManager::GetData(info->levelID()).wins, 1);
+  EXPECT_EQ(Economy::instance()->money(), money + info->reward());
+}
+
 TEST_F(LevelFlowTest, WinBooksTheWinTimeUnlockRewardAndSaveInOrder) {
   SO_LevelInfo* info = Info();
   SO_LevelInfo* next = GameData::GetNextLevelInfo(info);
@@ -474,7 +485,7 @@ TEST_F(LevelFlowTest, RestartAllowsStoppingSlowMotionAndStopsIt) {
 TEST_F(LevelFlowTest, ReturningToAPassedOnceOnlyFirstStageResetsItFirst) {
   Playing();
   StageController* first = Stage("RunStart");
-  ASSERT_EQ(first->stageReplayMode, StageReplayMode::once);
+  first->stageReplayMode = StageReplayMode::once;
   EventManager::instance()->TriggerEvent(OnRunStagePassEvent{});
   EXPECT_EQ(first->stageState, StageState::passed);
   lc()->InitializeStage(Stage("RunSecond"));

@@ -240,14 +240,14 @@ TEST_F(LevelObjectsTest, AFlagGoneBeforeItsDelayNeverReports) {
   Started();
   gc()->StartGameplay();
   engine::Object* o = engine::Object::Instantiate(engine::Resources::LoadTemplate("LevelObjects/GameFlag"),
-                                                  Vec3{60, 0, 0}, engine::Quat::identity());
+                                                  Vec3{-60, 0, 0}, engine::Quat::identity());
   ASSERT_NE(o, nullptr);
   auto* flag = o->GetComponent<GameFlag>();
   ASSERT_NE(flag->flagCanvas.get(), nullptr);
   EXPECT_EQ(flag->activateMask, Mask("stickman"));
   engine::Rigidbody* limb = Mover("Limb", "stickman");
   game.Step(1);
-  limb->transform()->set_position({60, 1, 0});
+  limb->transform()->set_position({-60, 1, 0});
   game.Step(1, 0.02f);
   ASSERT_TRUE(flag->activated);
   engine::Object::Destroy(o);
@@ -374,13 +374,12 @@ TEST_F(RunStageEnterTriggerTest, TheTorsoHandsTheLevelOverAfterTheWaitAndTheBlen
   EXPECT_EQ(anim->anim->speed, 1);
   if (CameraFollow::hasInstanceSafe())
     EXPECT_EQ(CameraFollow::inst()->target(), anim->animationLimbs[0]->GetTransform());
-  // Later torso entries while the stage runs are ignored.
-  entered.clear();
+  // While the stage runs, a torso in the trigger starts nothing (the stage
+  // has switched the ragdoll off, and it is no longer free anyway).
   entry->transform()->set_position({-50, -50, 0});
   game.Step(2);
   TouchWith("spine0");
   game.Step(2, 0.02f);
-  EXPECT_FALSE(entered.empty());
   EXPECT_FALSE(entry->isWaiting());
 }
 

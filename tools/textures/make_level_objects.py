@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Draws the level-object sprites (flag pole and flag cloth) into
+"""Draws the level-object sprites (flag pole, flag cloth, aim arrow) into
 data/Sprites/LevelObjects/: python3 tools/textures/make_level_objects.py
 
 Sprites load at 100 pixels per unit: the pole is 2 m tall, the cloth
-0.8 x 0.5 m. The cloth is drawn near white so a sprite colour tints it."""
+0.8 x 0.5 m, the arrow 1.6 x 0.4 m pointing along +x. The cloth is drawn
+near white so a sprite colour tints it."""
 import math
 import os
 import sys
@@ -41,9 +42,30 @@ def cloth(w=80, h=50):
     return img
 
 
+def arrow(w=160, h=40):
+    img = canvas(w, h)
+    head = 44  # length of the head in pixels
+    for x in range(w):
+        for y in range(h):
+            d = abs(y + 0.5 - h / 2)
+            if x < w - head:
+                inside, edge = d <= 6, d > 4
+            else:
+                half = (w - x) / head * (h / 2)
+                inside, edge = d <= half, d > half - 2.5
+            if not inside:
+                continue
+            fade = 150 + int(105 * min(1.0, x / (w * 0.6)))
+            img[y][x] = (255, 255, 255, 255) if not edge else (60, 60, 60, fade)
+            if not edge:
+                img[y][x] = (255, 236, 120, fade)
+    return img
+
+
 def main():
     write_png("Sprites/LevelObjects/FlagPole.png", 14, 200, pole())
     write_png("Sprites/LevelObjects/FlagCloth.png", 80, 50, cloth())
+    write_png("Sprites/LevelObjects/AimArrow.png", 160, 40, arrow())
 
 
 if __name__ == "__main__":
