@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Draws the level-object sprites (flag pole, flag cloth, aim arrow) into
+"""Draws the level-object sprites (flag pole, flag cloth, aim arrow, ground)
+into
 data/Sprites/LevelObjects/: python3 tools/textures/make_level_objects.py
 
 Sprites load at 100 pixels per unit: the pole is 2 m tall, the cloth
 0.8 x 0.5 m, the arrow 1.6 x 0.4 m pointing along +x. The cloth is drawn
 near white so a sprite colour tints it."""
 import math
+import random
 import os
 import sys
 
@@ -62,10 +64,57 @@ def arrow(w=160, h=40):
     return img
 
 
+def dirt(w=100, h=100):
+    img = canvas(w, h, (112, 84, 60, 255))
+    rng = random.Random(7)
+    for _ in range(18 * h // 100):
+        cx, cy, r = rng.randrange(w), rng.randrange(h), rng.choice((2, 3, 3, 4))
+        shade = rng.choice(((92, 68, 48, 255), (126, 96, 70, 255)))
+        for y in range(cy - r, cy + r + 1):
+            for x in range(cx - r, cx + r + 1):
+                if (x - cx) ** 2 + (y - cy) ** 2 <= r * r:
+                    img[y % h][x % w] = shade  # wraps, so the tile repeats seamlessly
+    return img
+
+
+def grass(w=100, h=24):
+    img = canvas(w, h)
+    for x in range(w):
+        blade = 3 + int(2 * math.sin(x * 0.9) + 1.5 * math.sin(x * 0.37))
+        for y in range(h):
+            if y < blade:
+                continue
+            if y < h - 6:
+                img[y][x] = (98, 176, 82, 255)
+            elif y < h - 3:
+                img[y][x] = (76, 140, 64, 255)
+            else:
+                img[y][x] = (112, 84, 60, 255)
+    return img
+
+
+def ground_column(w=100, h=1000):
+    """One metre of ground, ten deep: the grass edge on top, dirt below that
+    darkens with depth. Tiled sideways; a ground block is ten metres deep."""
+    img = dirt(w, h)
+    edge = grass(w, 24)
+    for y in range(h):
+        k = 1 - 0.45 * min(1.0, y / h)
+        for x in range(w):
+            r, g, b, a = img[y][x]
+            img[y][x] = (int(r * k), int(g * k), int(b * k), a)
+    for y in range(24):
+        for x in range(w):
+            if edge[y][x][3]:
+                img[y][x] = edge[y][x]
+    return img
+
+
 def main():
     write_png("Sprites/LevelObjects/FlagPole.png", 14, 200, pole())
     write_png("Sprites/LevelObjects/FlagCloth.png", 80, 50, cloth())
     write_png("Sprites/LevelObjects/AimArrow.png", 160, 40, arrow())
+    write_png("Sprites/LevelObjects/GroundColumn.png", 100, 1000, ground_column())
 
 
 if __name__ == "__main__":

@@ -1,0 +1,78 @@
+// The tutorial levels played by the game binary with the input scripts that
+// ship beside this test, as a player would with the mouse.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/Reflect.h"
+#include "engine/Settings.h"
+#include "support/TempDir.h"
+
+namespace {
+
+std::string RunGame(const std::string& args, int* exitCode) {
+  std::string cmd = std::string(TUMBLER_BIN) + " " + args + " 2>&1";
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+  int status = pclose(p);
+  *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return out;
+}
+
+engine::Json ReadJson(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  return engine::Json::parse(in, nullptr, false);
+}
+
+// The catalogue record that plays `scene`.
+engine::Json LevelRecord(const std::string& scene) {
+  for (auto& e : std::filesystem::directory_iterator("data/Levels")) {
+    engine::Json j = ReadJson(e.path());
+    if (j.is_object() && j.value("sceneName", "") == scene) return j;
+  }
+  return {};
+}
+
+class LevelAutoplay : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LevelAutoplay, TheShippedScriptWinsAndTheWinIsKept) {
+  const std::string scene = GetParam();
+  const engine::Json record = LevelRecord(scene);
+  ASSERT_TRUE(record.is_object()) << scene;
+  const std::string id = record.value("internalId", "");
+  testing_support::TempDir dir;
+  int rc = -1;
+  const std::string out = RunGame("--headless --scene " + scene + " --autoplay tests/e2e/scripts/" + scene +
+                                      "_win.json --frames 2400 --data-dir " + dir.path().string(),
+                                  &rc);
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("Level end: " + scene + " success 1 type tutorial"), std::string::npos) << out;
+
+  const engine::Json save = ReadJson(dir / "data.txt");
+  ASSERT_TRUE(save.is_object());
+  bool found = false;
+  for (const auto& l : save["levels"])
+    if (l.value("id", "") == id) {
+      found = true;
+      EXPECT_EQ(l.value("wins", -9), 1);
+      EXPECT_GT(l.value("bestTime", -1.0f), 1.0f);
+    }
+  EXPECT_TRUE(found) << save.dump();
+  // A tutorial level's first win pays its full reward.
+  ASSERT_TRUE(engine::Settings::Open(dir / "settings.db"));
+  EXPECT_EQ(engine::Settings::GetInt("money"), 200);
+  engine::Settings::Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tutorial, LevelAutoplay, ::testing::Values("level_0"));
+
+}  // namespace
