@@ -107,6 +107,27 @@ static void BM_SoftwareDraw_2000Sprites_200Lines_Threads(benchmark::State& state
 }
 BENCHMARK(BM_SoftwareDraw_2000Sprites_200Lines_Threads)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
+// Each part drawn alone from a built list, on one thread and on four.
+static void BM_SoftwareDraw_Parts(benchmark::State& state) {
+  SpriteScene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
+  Camera* cam = Camera::main();
+  DrawList list;
+  RenderSystem::BuildFrame(cam, cam->ViewFor(1280, 720), list);
+  Surface surface(1280, 720);
+  RasterOptions options;
+  options.threads = static_cast<int>(state.range(3));
+  for (auto _ : state) {
+    surface.Fill(Color::black());
+    SoftwareRasterizer::Draw(list, surface, options);
+    benchmark::DoNotOptimize(surface.data());
+  }
+}
+BENCHMARK(BM_SoftwareDraw_Parts)
+    ->ArgNames({"sprites", "lines", "turned", "threads"})
+    ->ArgsProduct({{2000}, {0}, {0, 1}, {1, 4}})
+    ->ArgsProduct({{0}, {200}, {0}, {1, 4}})
+    ->Unit(benchmark::kMillisecond);
+
 static void BM_CollectAndSort_2000Sprites_200Lines(benchmark::State& state) {
   SpriteScene scene;
   Camera* cam = Camera::main();

@@ -50,12 +50,15 @@ void RenderSystem::Render() {
 void RenderSystem::RenderToSurface(Surface& out, int width, int height) {
   Screen::SetSize(width, height);
   Camera* cam = Camera::main();
-  // Fill covers every pixel, so a surface of the right size is kept as is.
+  // Filling covers every pixel, so a surface of the right size is kept as is.
   if (out.width() != width || out.height() != height) out.Resize(width, height);
-  out.Fill(cam ? cam->backgroundColor : Color::black());
   if (cam) {
     BuildFrame(cam, cam->ViewFor(width, height), list_);
-    SoftwareRasterizer::Draw(list_, out);
+    RasterOptions options;
+    options.background = cam->backgroundColor;  // cleared band by band with the drawing
+    SoftwareRasterizer::Draw(list_, out, options);
+  } else {
+    out.Fill(Color::black());
   }
   Screen::SetSize(pictureWidth(), pictureHeight());
   ++framesDrawn_;

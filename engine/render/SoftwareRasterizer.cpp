@@ -4,9 +4,16 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 namespace engine {
@@ -19,6 +26,23 @@ struct Shade {
 };
 
 inline int Mul255(int a, int b) { return (a * b + 128 + ((a * b + 128) >> 8)) >> 8; }
+
+// Sixteen bytes a store where the processor has them.
+void FillPixels(uint32_t* p, size_t n, uint32_t v) {
+#ifdef __SSE2__
+  __m128i four = _mm_set1_epi32(static_cast<int>(v));
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), four);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 4), four);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 8), four);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 12), four);
+  }
+  for (; i < n; ++i) p[i] = v;
+#else
+  std::fill(p, p + n, v);
+#endif
+}
 
 [[gnu::always_inline]] inline void Put(uint32_t& dst, uint32_t texel, const Shade& s, bool opaqueTex) {
   int ta = static_cast<int>(texel >> 24);
@@ -63,18 +87,6 @@ inline int CeilClamped(float v) {
   return static_cast<float>(i) < v ? i + 1 : i;
 }
 
-inline int32_t Fixed(float v) {  // 16.16, for colours
-  float f = v * 65536.0f;
-  if (!(f > -2e9f)) return -2000000000;
-  return f > 2e9f ? 2000000000 : static_cast<int32_t>(f);
-}
-
-inline int64_t Fixed64(float v) {  // 16.16 with room, for texel positions
-  float f = v * 65536.0f;
-  if (!(f > -1e17f)) return -100000000000000000ll;
-  return f > 1e17f ? 100000000000000000ll : static_cast<int64_t>(f);
-}
-
 Shade MakeShade(const Vertex& v, const DrawItem& it) {
   Shade s;
   s.r = v.r;
@@ -115,7 +127,7 @@ template <UV M>
 
 // One row's run: values at its first pixel and their steps, 16.16.
 struct Run {
-  int64_t u, v, du, dv;
+  int64_t u = 0, v = 0, du = 0, dv = 0;
   int32_t c[4], dc[4];  // r, g, b, a with +0.5 folded in
 };
 
@@ -138,97 +150,77 @@ inline bool Inside(int64_t start, int64_t step, int n, int size) {
   return start >= 0 && start < lim && end >= 0 && end < lim;
 }
 
-// Axis-aligned quad with u along x and v along y, one colour: rows of runs,
-// no edge walking.
-bool TryRect(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d, const DrawItem& it,
-             Surface& target, int bandY0, int bandY1) {
-  if (!(a.y == b.y && c.y == d.y && a.x == d.x && b.x == c.x)) return false;
-  if (!(a.u == d.u && b.u == c.u && a.v == b.v && c.v == d.v)) return false;
-  if (std::memcmp(&a.r, &b.r, 4) || std::memcmp(&a.r, &c.r, 4) || std::memcmp(&a.r, &d.r, 4)) return false;
-  if (a.x == b.x || a.y == d.y) return true;  // nothing to draw
-  int W = target.width(), H = target.height();
-  float x0 = a.x, x1 = b.x, u0 = a.u, u1 = b.u;
-  if (x1 < x0) {
-    std::swap(x0, x1);
-    std::swap(u0, u1);
-  }
-  float y0 = a.y, y1 = d.y, v0 = a.v, v1 = d.v;
-  if (y1 < y0) {
-    std::swap(y0, y1);
-    std::swap(v0, v1);
-  }
-  if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return true;
-  if (it.texture->width() == 1 && it.texture->height() == 1) return false;  // plain colour: the flat fill is as quick
-  int px0 = std::max(0, CeilClamped(x0 - 0.5f));
-  int px1 = std::min(W, CeilClamped(x1 - 0.5f));
-  int py0 = std::max({0, bandY0, CeilClamped(y0 - 0.5f)});
-  int py1 = std::min({H, bandY1, CeilClamped(y1 - 0.5f)});
-  if (px0 >= px1 || py0 >= py1) return true;
-  TexInfo t = MakeTexInfo(it);
-  Shade s = MakeShade(a, it);
-  uint32_t* out = target.data();
-  int n = px1 - px0;
-  // Texel columns once for the whole quad, then each row is a gather.
-  float dudx = (u1 - u0) * static_cast<float>(t.w) / (x1 - x0);
-  float dvdy = (v1 - v0) * static_cast<float>(t.h) / (y1 - y0);
-  int64_t us = Fixed64(u0 * static_cast<float>(t.w) + dudx * (static_cast<float>(px0) + 0.5f - x0));
-  int64_t du = Fixed64(dudx);
-  UV mu = t.wrap ? UV::Wrap : Inside(us, du, n, t.w) ? UV::Direct : UV::Clamp;
-  thread_local std::vector<int> cols;
-  cols.resize(static_cast<size_t>(n));
-  int64_t u = us;
-  for (int i = 0; i < n; ++i, u += du)
-    cols[static_cast<size_t>(i)] =
-        mu == UV::Wrap ? TexelAt<UV::Wrap>(u, t.w) : mu == UV::Clamp ? TexelAt<UV::Clamp>(u, t.w) : TexelAt<UV::Direct>(u, t.w);
-  const int* col = cols.data();
-  for (int y = py0; y < py1; ++y) {
-    int64_t vf = Fixed64(v0 * static_cast<float>(t.h) + dvdy * (static_cast<float>(y) + 0.5f - y0));
-    int ty = t.wrap ? TexelAt<UV::Wrap>(vf, t.h) : TexelAt<UV::Clamp>(vf, t.h);
-    const uint32_t* row = t.px + static_cast<size_t>(ty) * t.w;
-    uint32_t* dst = out + static_cast<size_t>(y) * W + px0;
-    if (s.plain && t.opaque) {
-      for (int i = 0; i < n; ++i) dst[i] = row[col[i]] | 0xFF000000u;
-    } else if (s.plain) {
-      for (int i = 0; i < n; ++i) {
-        uint32_t texel = row[col[i]];
-        uint32_t ta = texel >> 24;
-        if (ta == 255) dst[i] = texel;
-        else if (ta != 0) Put(dst[i], texel, s, false);
-      }
-    } else {
-      for (int i = 0; i < n; ++i) Put(dst[i], row[col[i]], s, t.opaque);
-    }
-  }
-  return true;
+inline int FloorClamped(float v) {
+  if (!(v > -1e7f)) return -10000000;
+  if (v > 1e7f) return 10000000;
+  int i = static_cast<int>(v);
+  return static_cast<float>(i) > v ? i - 1 : i;
 }
 
-// A linear value over the triangle: f(x, y) = f0 + dx (x - x0) + dy (y - y0).
+// Positions and values are 16.16 fixed point from here on: a value at a
+// pixel is worked out in whole numbers, so it comes out the same to the bit
+// whether stepped to or computed directly, whatever band or run reaches it.
+constexpr int64_t kHalf = 1 << 15;
+
+inline int64_t ToFixed(double v, double limit) {
+  double f = v * 65536.0;
+  if (!(f > -limit)) return static_cast<int64_t>(-limit);
+  if (f > limit) return static_cast<int64_t>(limit);
+  return std::llrint(f);
+}
+constexpr double kEdgeLimit = 70368744177664.0;   // 2^46: a billion pixels either way
+constexpr double kPlaneLimit = 17592186044416.0;  // 2^44: three terms still fit
+
+// First pixel whose centre is at or right of x (16.16).
+inline int PixelCeil(int64_t x) { return static_cast<int>((x + kHalf - 1) >> 16); }
+
+// Where an edge crosses row centres. Made from its two ends in y order only,
+// so two triangles sharing the edge agree on it to the bit; kept within the
+// edge's own x extent so rounding never carries it past its ends.
+struct Edge {
+  int yRef;
+  int64_t x, step, lo, hi;
+  int64_t At(int y) const {
+    int64_t v = x + step * (y - yRef);
+    return v < lo ? lo : v > hi ? hi : v;
+  }
+};
+
+Edge MakeEdge(const Vertex& top, const Vertex& bot) {
+  Edge e;
+  double tx = top.x, ty = top.y, bx = bot.x, by = bot.y;
+  double slope = by > ty ? (bx - tx) / (by - ty) : 0.0;
+  e.yRef = std::max(0, CeilClamped(top.y - 0.5f));
+  e.x = ToFixed(tx + (static_cast<double>(e.yRef) + 0.5 - ty) * slope, kEdgeLimit);
+  e.step = ToFixed(slope, kEdgeLimit);
+  e.lo = ToFixed(std::min(tx, bx), kEdgeLimit);
+  e.hi = ToFixed(std::max(tx, bx), kEdgeLimit);
+  return e;
+}
+
+// A linear value over a triangle: at the centre of pixel (xr, yr) and its
+// steps per pixel right and down.
 struct Plane {
-  float f0, dx, dy;
-  float At(float x, float y, float x0, float y0) const { return f0 + dx * (x - x0) + dy * (y - y0); }
+  int64_t a0 = 0, ax = 0, ay = 0;
+  int64_t At(int x, int y, int xr, int yr) const {
+    return a0 + ax * static_cast<int64_t>(x - xr) + ay * static_cast<int64_t>(y - yr);
+  }
+  bool operator==(const Plane&) const = default;
 };
 
-inline Plane MakePlane(float f0, float f1, float f2, const Vertex& p0, const Vertex& p1, const Vertex& p2,
-                       float invArea) {
-  float a = f1 - f0, b = f2 - f0;
-  Plane p;
-  p.f0 = f0;
-  p.dx = (a * (p2.y - p0.y) - b * (p1.y - p0.y)) * invArea;
-  p.dy = (b * (p1.x - p0.x) - a * (p2.x - p0.x)) * invArea;
-  return p;
+// Corner values f0..f2 at p0..p2 (area: twice the signed area, as below).
+Plane MakePlane(double f0, double f1, double f2, const Vertex& p0, const Vertex& p1, const Vertex& p2, double area,
+                int xr, int yr, double bias) {
+  double a = f1 - f0, b = f2 - f0;
+  double dx = (a * (static_cast<double>(p2.y) - p0.y) - b * (static_cast<double>(p1.y) - p0.y)) / area;
+  double dy = (b * (static_cast<double>(p1.x) - p0.x) - a * (static_cast<double>(p2.x) - p0.x)) / area;
+  double v0 = f0 + bias + dx * (xr + 0.5 - p0.x) + dy * (yr + 0.5 - p0.y);
+  return Plane{ToFixed(v0, kPlaneLimit), ToFixed(dx, kPlaneLimit), ToFixed(dy, kPlaneLimit)};
 }
-
-// Where an edge crosses a row centre. Always taken from the upper end so two
-// triangles sharing the edge agree on it to the bit.
-struct EdgeWalk {
-  float x, y, slope;
-  EdgeWalk(const Vertex& top, const Vertex& bottom)
-      : x(top.x), y(top.y), slope(bottom.y != top.y ? (bottom.x - top.x) / (bottom.y - top.y) : 0.0f) {}
-  float At(float yc) const { return x + (yc - y) * slope; }
-};
 
 // What a triangle's pixels need, which picks the loop that draws them.
 enum class Kind {
+  None,        // nothing to draw
   Flat,        // one colour everywhere
   Sampled,     // texture, one vertex colour
   Blend,       // colours across the triangle over a white texture, no blend colour
@@ -237,15 +229,36 @@ enum class Kind {
 };
 
 struct TriSetup {
+  Kind kind = Kind::None;
   TexInfo t;
   Shade base;
-  float rx, ry;  // reference point of the planes
+  int xr = 0, yr = 0;  // reference pixel of the planes
   Plane pu, pv, pc[4];
-  int64_t du, dv;
-  int32_t dc[4];
-  bool checkColor;  // steep colour changes: keep an eye on the range
+  // Steep or far colours: runs check their ends stay in 0..255.
+  bool checkColor = false;
   // Flat: the source pixel worked out once.
-  int fr, fg, fb, fa;
+  int fr = 0, fg = 0, fb = 0, fa = 0;
+  // Rows: [yBegin, yEnd) before band clipping; the long edge runs top to
+  // bottom, the upper edge to the middle corner's row, the lower one after.
+  int yBegin = 0, yEnd = 0, yMid = 0;
+  bool longLeft = false;
+  Edge longEdge, upper, lower;
+
+  // The pixel run of row y, clipped to [0, w).
+  void Span(int y, int w, int& x0, int& x1) const {
+    int64_t a = longEdge.At(y), b = y < yMid ? upper.At(y) : lower.At(y);
+    x0 = std::max(0, PixelCeil(longLeft ? a : b));
+    x1 = std::min(w, PixelCeil(longLeft ? b : a));
+  }
+  // Same pixels whatever the triangle: one run can serve both halves of a quad.
+  bool SamePixels(const TriSetup& o) const {
+    if (kind != o.kind || xr != o.xr || yr != o.yr) return false;
+    bool uv = (kind == Kind::Sampled || kind == Kind::General) && !t.single;
+    bool col = kind == Kind::Blend || kind == Kind::BlendSolid || kind == Kind::General;
+    if (uv && !(pu == o.pu && pv == o.pv)) return false;
+    if (col && !(pc[0] == o.pc[0] && pc[1] == o.pc[1] && pc[2] == o.pc[2] && pc[3] == o.pc[3])) return false;
+    return true;
+  }
 };
 
 [[gnu::always_inline]] inline uint32_t Pack(int r, int g, int b) {
@@ -308,115 +321,112 @@ template <Kind K, UV M>
   }
 }
 
-struct Rows {
-  int yBegin, yEnd, yMid;
-  bool longLeft;
-  EdgeWalk longEdge, upper, lower;
-};
-
-template <Kind K>
-void DrawRows(const Rows& rows, const TriSetup& s, Surface& target) {
-  constexpr bool kUV = K == Kind::Sampled || K == Kind::General;
-  constexpr bool kColor = K == Kind::Blend || K == Kind::BlendSolid || K == Kind::General;
-  int W = target.width();
-  uint32_t* out = target.data();
-  bool sampled = kUV && !s.t.single;
-  for (int y = rows.yBegin; y < rows.yEnd; ++y) {
-    float yc = static_cast<float>(y) + 0.5f;
-    float xa = rows.longEdge.At(yc), xb = y < rows.yMid ? rows.upper.At(yc) : rows.lower.At(yc);
-    float xl = rows.longLeft ? xa : xb, xr = rows.longLeft ? xb : xa;
-    int x0 = std::max(0, CeilClamped(xl - 0.5f));
-    int x1 = std::min(W, CeilClamped(xr - 0.5f));
-    if (x0 >= x1) continue;
-    int n = x1 - x0;
-    float xc = static_cast<float>(x0) + 0.5f;
-    Run r;
-    bool clamp = false;
-    if constexpr (kUV) {
-      if (sampled) {
-        r.u = Fixed64(s.pu.At(xc, yc, s.rx, s.ry));
-        r.v = Fixed64(s.pv.At(xc, yc, s.rx, s.ry));
-        r.du = s.du;
-        r.dv = s.dv;
-        clamp = !s.t.wrap && !(Inside(r.u, r.du, n, s.t.w) && Inside(r.v, r.dv, n, s.t.h));
-      }
+template <Kind K, UV M>
+void PixelsOrClamped(uint32_t* dst, int n, const TriSetup& s, Run& r, const int64_t* c, bool clampColor) {
+  if (!clampColor) return Pixels<K, M>(dst, n, s, r);
+  // Rounding carries a hair past the ends: every pixel's colour is kept in
+  // 0..255 on its own, so how a row is split into runs changes nothing.
+  constexpr int64_t hi = (int64_t{256} << 16) - 1;
+  for (int i = 0; i < n; ++i) {
+    for (int k = 0; k < 4; ++k) {
+      r.c[k] = static_cast<int32_t>(std::clamp(c[k] + s.pc[k].ax * i, int64_t{0}, hi));
+      r.dc[k] = 0;
     }
-    if constexpr (kColor) {
-      constexpr int kChannels = K == Kind::BlendSolid ? 3 : 4;  // solid: alpha is known
-      r.c[3] = 255 << 16;
-      r.dc[3] = 0;
-      for (int k = 0; k < kChannels; ++k) {
-        r.c[k] = Fixed(s.pc[k].At(xc, yc, s.rx, s.ry));
-        r.dc[k] = s.dc[k];
-      }
-      if (s.checkColor) {
-        // Rounding can carry a hair past the ends; keep every pixel in 0..255.
-        constexpr int32_t lo = 0, hi = (256 << 16) - 1;
-        for (int k = 0; k < 4; ++k) {
-          int32_t c = r.c[k], e = c + r.dc[k] * (n - 1);
-          if (c < lo || c > hi || e < lo || e > hi) {
-            int32_t cc = std::clamp(c, lo, hi), ec = std::clamp(e, lo, hi);
-            r.c[k] = cc;
-            r.dc[k] = n > 1 ? (ec - cc) / (n - 1) : 0;
-          }
-        }
-      }
-    }
-    uint32_t* dst = out + static_cast<size_t>(y) * W + x0;
-    if (s.t.wrap) Pixels<K, UV::Wrap>(dst, n, s, r);
-    else if (clamp) Pixels<K, UV::Clamp>(dst, n, s, r);
-    else Pixels<K, UV::Direct>(dst, n, s, r);
+    Pixels<K, M>(dst + i, 1, s, r);
   }
 }
 
-// Scanline triangle: each row's run lies exactly between its left and right
-// edges (pixel centres on a left or top edge belong to the triangle, on a
-// right or bottom edge to its neighbour), values stepped along the run.
-void Triangle(const Vertex& q0, const Vertex& q1, const Vertex& q2, const DrawItem& it, Surface& target, int bandY0,
-              int bandY1) {
-  float area = (q1.x - q0.x) * (q2.y - q0.y) - (q1.y - q0.y) * (q2.x - q0.x);
-  if (area == 0 || !std::isfinite(area)) return;
+// One run [x0, x1) of row y.
+template <Kind K>
+void DrawRun(const TriSetup& s, uint32_t* row, int y, int x0, int x1) {
+  constexpr bool kUV = K == Kind::Sampled || K == Kind::General;
+  constexpr bool kColor = K == Kind::Blend || K == Kind::BlendSolid || K == Kind::General;
+  int n = x1 - x0;
+  Run r;
+  bool clamp = false, clampColor = false;
+  int64_t c[4] = {0, 0, 0, 0};
+  if constexpr (kUV) {
+    if (!s.t.single) {
+      r.u = s.pu.At(x0, y, s.xr, s.yr);
+      r.v = s.pv.At(x0, y, s.xr, s.yr);
+      r.du = s.pu.ax;
+      r.dv = s.pv.ax;
+      clamp = !s.t.wrap && !(Inside(r.u, r.du, n, s.t.w) && Inside(r.v, r.dv, n, s.t.h));
+    }
+  }
+  if constexpr (kColor) {
+    constexpr int kChannels = K == Kind::BlendSolid ? 3 : 4;  // solid: alpha is known
+    constexpr int64_t hi = (int64_t{256} << 16) - 1;
+    r.c[3] = 255 << 16;
+    r.dc[3] = 0;
+    for (int k = 0; k < kChannels; ++k) {
+      c[k] = s.pc[k].At(x0, y, s.xr, s.yr);
+      if (s.checkColor) {
+        int64_t e = c[k] + s.pc[k].ax * (n - 1);
+        if (c[k] < 0 || c[k] > hi || e < 0 || e > hi) clampColor = true;
+      }
+      r.c[k] = static_cast<int32_t>(c[k]);
+      r.dc[k] = n > 1 ? static_cast<int32_t>(s.pc[k].ax) : 0;  // in range at both ends: fits
+    }
+    if constexpr (K == Kind::BlendSolid) c[3] = 255 << 16;
+  }
+  uint32_t* dst = row + x0;
+  if (s.t.wrap) PixelsOrClamped<K, UV::Wrap>(dst, n, s, r, c, clampColor);
+  else if (clamp) PixelsOrClamped<K, UV::Clamp>(dst, n, s, r, c, clampColor);
+  else PixelsOrClamped<K, UV::Direct>(dst, n, s, r, c, clampColor);
+}
+
+// Works out a triangle's rows, planes and kind; kind None when it draws
+// nothing. Rows are those of the whole picture (w x h), not of a band.
+void Setup(const Vertex& q0, const Vertex& q1, const Vertex& q2, const DrawItem& it, int w, int h, TriSetup& s) {
+  s.kind = Kind::None;
+  float areaF = (q1.x - q0.x) * (q2.y - q0.y) - (q1.y - q0.y) * (q2.x - q0.x);
+  if (areaF == 0 || !std::isfinite(areaF)) return;
   const Vertex* v[3] = {&q0, &q1, &q2};
   if (v[1]->y < v[0]->y) std::swap(v[0], v[1]);
   if (v[2]->y < v[1]->y) std::swap(v[1], v[2]);
   if (v[1]->y < v[0]->y) std::swap(v[0], v[1]);
   const Vertex &top = *v[0], &mid = *v[1], &bot = *v[2];
-  int H = std::min(target.height(), bandY1);
+  s.yBegin = std::max(0, CeilClamped(top.y - 0.5f));
+  s.yEnd = std::min(h, CeilClamped(bot.y - 0.5f));
+  if (s.yBegin >= s.yEnd) return;
+  s.yMid = CeilClamped(mid.y - 0.5f);
   float cross = (mid.x - top.x) * (bot.y - top.y) - (mid.y - top.y) * (bot.x - top.x);
-  Rows rows{std::max(std::max(0, bandY0), CeilClamped(top.y - 0.5f)), std::min(H, CeilClamped(bot.y - 0.5f)),
-            CeilClamped(mid.y - 0.5f), cross > 0, EdgeWalk(top, bot), EdgeWalk(top, mid), EdgeWalk(mid, bot)};
-  if (rows.yBegin >= rows.yEnd) return;
+  s.longLeft = cross > 0;
+  s.longEdge = MakeEdge(top, bot);
+  s.upper = MakeEdge(top, mid);
+  s.lower = MakeEdge(mid, bot);
 
-  TriSetup s;
   s.t = MakeTexInfo(it);
   s.base = MakeShade(q0, it);
-  s.rx = q0.x;
-  s.ry = q0.y;
+  s.xr = std::clamp(FloorClamped(q0.x), 0, w - 1);
+  s.yr = std::clamp(FloorClamped(q0.y), 0, h - 1);
   bool sampled = !s.t.single;
   bool gouraud = std::memcmp(&q0.r, &q1.r, 4) || std::memcmp(&q0.r, &q2.r, 4);
-  float inv = 1.0f / area;
+  double area = (static_cast<double>(q1.x) - q0.x) * (static_cast<double>(q2.y) - q0.y) -
+                (static_cast<double>(q1.y) - q0.y) * (static_cast<double>(q2.x) - q0.x);
+  if (area == 0) return;
   if (sampled) {
-    float tw = static_cast<float>(s.t.w), th = static_cast<float>(s.t.h);
-    s.pu = MakePlane(q0.u * tw, q1.u * tw, q2.u * tw, q0, q1, q2, inv);
-    s.pv = MakePlane(q0.v * th, q1.v * th, q2.v * th, q0, q1, q2, inv);
-    s.du = Fixed64(s.pu.dx);
-    s.dv = Fixed64(s.pv.dx);
+    double tw = s.t.w, th = s.t.h;
+    s.pu = MakePlane(q0.u * tw, q1.u * tw, q2.u * tw, q0, q1, q2, area, s.xr, s.yr, 0);
+    s.pv = MakePlane(q0.v * th, q1.v * th, q2.v * th, q0, q1, q2, area, s.xr, s.yr, 0);
   }
   if (gouraud) {
     const uint8_t* c0 = &q0.r;
     const uint8_t* c1 = &q1.r;
     const uint8_t* c2 = &q2.r;
-    float steep = 0;
+    double steep = 0;
     for (int k = 0; k < 4; ++k) {
-      s.pc[k] = MakePlane(c0[k], c1[k], c2[k], q0, q1, q2, inv);
-      s.pc[k].f0 += 0.5f;  // rounds on the shift
-      s.dc[k] = Fixed(s.pc[k].dx);
-      steep = std::max(steep, std::fabs(s.pc[k].dx) + std::fabs(s.pc[k].dy));
+      s.pc[k] = MakePlane(c0[k], c1[k], c2[k], q0, q1, q2, area, s.xr, s.yr, 0.5);  // rounds on the shift
+      steep = std::max(steep, static_cast<double>(std::abs(s.pc[k].ax)));
     }
-    // Pixel centres sit inside the triangle to well under a hundredth of a
-    // pixel, so gentle gradients can't leave 0..255.
-    s.checkColor = !(steep < 16) || std::max({std::fabs(q0.x), std::fabs(q1.x), std::fabs(q2.x), std::fabs(q0.y),
-                                              std::fabs(q1.y), std::fabs(q2.y)}) > 16384;
+    // Corners hold 0..255, so values inside sit in 0.5..255.5 after the
+    // rounding half. Counted pixel centres stray from the true edges by
+    // under (h + 1) / 2^17 px across, and the whole numbers lose under
+    // (w + h + 1) / 2^17 of a level: while both stay under a half level
+    // no run can leave the range.
+    double stray = (steep / 65536.0) * (h + 2) / 131072.0 + (w + h + 2) / 131072.0;
+    s.checkColor = !(stray < 0.45);
   }
   if (!gouraud && !sampled) {
     // One texel, one colour: the source pixel is the same everywhere.
@@ -440,14 +450,143 @@ void Triangle(const Vertex& q0, const Vertex& q1, const Vertex& q2, const DrawIt
     s.fg = sg;
     s.fb = sb;
     s.fa = sa;
-    return DrawRows<Kind::Flat>(rows, s, target);
+    s.kind = Kind::Flat;
+  } else if (!gouraud) {
+    s.kind = Kind::Sampled;
+  } else if (!sampled && s.t.px[0] == 0xFFFFFFFFu && s.base.lamt == 0) {
+    s.kind = q0.a == 255 && q1.a == 255 && q2.a == 255 ? Kind::BlendSolid : Kind::Blend;
+  } else {
+    s.kind = Kind::General;
   }
-  if (!gouraud) return DrawRows<Kind::Sampled>(rows, s, target);
-  if (!sampled && s.t.px[0] == 0xFFFFFFFFu && s.base.lamt == 0) {
-    bool solid = q0.a == 255 && q1.a == 255 && q2.a == 255;
-    return solid ? DrawRows<Kind::BlendSolid>(rows, s, target) : DrawRows<Kind::Blend>(rows, s, target);
+}
+
+// Rows [y0, y1) of one triangle, or of two that share an edge and their
+// pixel values (the halves of a quad): where the halves' runs meet in a row
+// they are drawn as one run.
+template <Kind K>
+void DrawRows(const TriSetup& a, const TriSetup* b, Surface& target, int y0, int y1) {
+  int W = target.width();
+  uint32_t* out = target.data();
+  int yb = std::max(y0, b ? std::min(a.yBegin, b->yBegin) : a.yBegin);
+  int ye = std::min(y1, b ? std::max(a.yEnd, b->yEnd) : a.yEnd);
+  for (int y = yb; y < ye; ++y) {
+    uint32_t* row = out + static_cast<size_t>(y) * W;
+    int ax0 = 0, ax1 = 0, bx0 = 0, bx1 = 0;
+    if (y >= a.yBegin && y < a.yEnd) a.Span(y, W, ax0, ax1);
+    if (b && y >= b->yBegin && y < b->yEnd) b->Span(y, W, bx0, bx1);
+    bool ha = ax0 < ax1, hb = bx0 < bx1;
+    if (ha && hb && (ax1 == bx0 || bx1 == ax0)) {
+      DrawRun<K>(a, row, y, std::min(ax0, bx0), std::max(ax1, bx1));
+      continue;
+    }
+    if (ha) DrawRun<K>(a, row, y, ax0, ax1);
+    if (hb) DrawRun<K>(*b, row, y, bx0, bx1);
   }
-  DrawRows<Kind::General>(rows, s, target);
+}
+
+void DrawSetup(const TriSetup& a, const TriSetup* b, Surface& target, int y0, int y1) {
+  switch (a.kind) {
+    case Kind::None: return;
+    case Kind::Flat: return DrawRows<Kind::Flat>(a, b, target, y0, y1);
+    case Kind::Sampled: return DrawRows<Kind::Sampled>(a, b, target, y0, y1);
+    case Kind::Blend: return DrawRows<Kind::Blend>(a, b, target, y0, y1);
+    case Kind::BlendSolid: return DrawRows<Kind::BlendSolid>(a, b, target, y0, y1);
+    case Kind::General: return DrawRows<Kind::General>(a, b, target, y0, y1);
+  }
+}
+
+// Rows a triangle or quad can touch, from its corners' heights.
+inline bool MissesBand(const Vertex* const* v, int n, int y0, int y1) {
+  float lo = v[0]->y, hi = v[0]->y;
+  for (int i = 1; i < n; ++i) {
+    lo = std::min(lo, v[i]->y);
+    hi = std::max(hi, v[i]->y);
+  }
+  // Not-a-number corners fall through to the full setup, which drops them.
+  return CeilClamped(hi - 0.5f) <= y0 || CeilClamped(lo - 0.5f) >= y1;
+}
+
+// Scanline triangle: each row's run lies exactly between its left and right
+// edges (pixel centres on a left or top edge belong to the triangle, on a
+// right or bottom edge to its neighbour), values stepped along the run.
+void Triangle(const Vertex& q0, const Vertex& q1, const Vertex& q2, const DrawItem& it, Surface& target, int bandY0,
+              int bandY1) {
+  const Vertex* v[3] = {&q0, &q1, &q2};
+  if (MissesBand(v, 3, bandY0, bandY1)) return;
+  TriSetup s;
+  Setup(q0, q1, q2, it, target.width(), target.height(), s);
+  DrawSetup(s, nullptr, target, bandY0, bandY1);
+}
+
+// Quad abcd as triangles abc and acd; when both halves give every pixel the
+// same values they are walked together, one run a row.
+void Quad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d, const DrawItem& it, Surface& target,
+          int bandY0, int bandY1) {
+  const Vertex* v[4] = {&a, &b, &c, &d};
+  if (MissesBand(v, 4, bandY0, bandY1)) return;
+  int w = target.width(), h = target.height();
+  TriSetup s0, s1;
+  Setup(a, b, c, it, w, h, s0);
+  Setup(a, c, d, it, w, h, s1);
+  if (s0.kind != Kind::None && s0.SamePixels(s1)) {
+    s0.checkColor = s1.checkColor = s0.checkColor || s1.checkColor;
+    return DrawSetup(s0, &s1, target, bandY0, bandY1);
+  }
+  DrawSetup(s0, nullptr, target, bandY0, bandY1);
+  DrawSetup(s1, nullptr, target, bandY0, bandY1);
+}
+
+// Axis-aligned quad with u along x and v along y, one colour: rows of runs,
+// no edge walking. Its pixels are those the two triangles would give.
+bool TryRect(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d, const DrawItem& it,
+             Surface& target, int bandY0, int bandY1) {
+  if (!(a.y == b.y && c.y == d.y && a.x == d.x && b.x == c.x)) return false;
+  if (!(a.u == d.u && b.u == c.u && a.v == b.v && c.v == d.v)) return false;
+  if (std::memcmp(&a.r, &b.r, 4) || std::memcmp(&a.r, &c.r, 4) || std::memcmp(&a.r, &d.r, 4)) return false;
+  if (a.x == b.x || a.y == d.y) return true;  // nothing to draw
+  if (!std::isfinite(a.x) || !std::isfinite(b.x) || !std::isfinite(a.y) || !std::isfinite(d.y)) return true;
+  if (it.texture->width() == 1 && it.texture->height() == 1) return false;  // plain colour: the flat fill is as quick
+  int W = target.width(), H = target.height();
+  float y0 = std::min(a.y, d.y), y1 = std::max(a.y, d.y);
+  int py0 = std::max({0, bandY0, CeilClamped(y0 - 0.5f)});
+  int py1 = std::min({H, bandY1, CeilClamped(y1 - 0.5f)});
+  if (py0 >= py1) return true;
+  TriSetup s;
+  Setup(a, b, c, it, W, H, s);
+  if (s.kind != Kind::Sampled || s.pu.ay != 0 || s.pv.ax != 0) return false;
+  int px0 = std::max(0, PixelCeil(ToFixed(std::min(a.x, b.x), kEdgeLimit)));
+  int px1 = std::min(W, PixelCeil(ToFixed(std::max(a.x, b.x), kEdgeLimit)));
+  if (px0 >= px1) return true;
+  const TexInfo& t = s.t;
+  const Shade& sh = s.base;
+  uint32_t* out = target.data();
+  int n = px1 - px0;
+  // Texel columns once for the whole quad, then each row is a gather.
+  thread_local std::vector<int> cols;
+  cols.resize(static_cast<size_t>(n));
+  int64_t u = s.pu.At(px0, s.yr, s.xr, s.yr);
+  for (int i = 0; i < n; ++i, u += s.pu.ax)
+    cols[static_cast<size_t>(i)] = t.wrap ? TexelAt<UV::Wrap>(u, t.w) : TexelAt<UV::Clamp>(u, t.w);
+  const int* col = cols.data();
+  for (int y = py0; y < py1; ++y) {
+    int64_t vf = s.pv.At(s.xr, y, s.xr, s.yr);
+    int ty = t.wrap ? TexelAt<UV::Wrap>(vf, t.h) : TexelAt<UV::Clamp>(vf, t.h);
+    const uint32_t* row = t.px + static_cast<size_t>(ty) * t.w;
+    uint32_t* dst = out + static_cast<size_t>(y) * W + px0;
+    if (sh.plain && t.opaque) {
+      for (int i = 0; i < n; ++i) dst[i] = row[col[i]] | 0xFF000000u;
+    } else if (sh.plain) {
+      for (int i = 0; i < n; ++i) {
+        uint32_t texel = row[col[i]];
+        uint32_t ta = texel >> 24;
+        if (ta == 255) dst[i] = texel;
+        else if (ta != 0) Put(dst[i], texel, sh, false);
+      }
+    } else {
+      for (int i = 0; i < n; ++i) Put(dst[i], row[col[i]], sh, t.opaque);
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -466,7 +605,7 @@ void Surface::Resize(int w, int h) {
 void Surface::Fill(const Color& c) {
   Color o = c;
   o.a = 1;
-  std::fill(pixels_.begin(), pixels_.end(), PackColor(o));
+  FillPixels(pixels_.data(), pixels_.size(), PackColor(o));
 }
 
 std::optional<std::string> Surface::SavePNG(const std::string& path) const {
@@ -503,11 +642,125 @@ bool Surface::LoadPNG(const std::string& path) {
   return true;
 }
 
+namespace {
+
+// Helpers that draw bands: started on first use and kept for the run, so a
+// picture costs no thread start-up. The caller draws bands too, and does not
+// wait for a helper that wakes after the work is gone.
+class BandPool {
+ public:
+  static BandPool& Get() {
+    static BandPool pool;
+    return pool;
+  }
+  ~BandPool() {
+    {
+      std::lock_guard<std::mutex> lk(m_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : threads_) t.join();
+  }
+  // Runs job(k) for every k in [0, count) on up to `helpers` helpers and the caller.
+  template <class Job>
+  void Run(int helpers, int count, const Job& job) {
+    std::function<void(int)> fn = [&job](int k) { job(k); };
+    std::unique_lock<std::mutex> lk(m_);
+    while (static_cast<int>(threads_.size()) < helpers) threads_.emplace_back([this] { Loop(); });
+    job_ = &fn;
+    count_ = count;
+    next_.store(0, std::memory_order_relaxed);
+    tickets_ = helpers;
+    lk.unlock();
+    wake_.notify_all();
+    Work(fn, count);
+    lk.lock();
+    tickets_ = 0;  // late helpers find nothing left
+    done_.wait(lk, [this] { return running_ == 0; });
+    job_ = nullptr;
+  }
+
+ private:
+  void Work(const std::function<void(int)>& fn, int count) {
+    for (int k = next_.fetch_add(1, std::memory_order_relaxed); k < count;
+         k = next_.fetch_add(1, std::memory_order_relaxed))
+      fn(k);
+  }
+  void Loop() {
+    std::unique_lock<std::mutex> lk(m_);
+    for (;;) {
+      wake_.wait(lk, [this] { return stop_ || tickets_ > 0; });
+      if (stop_) return;
+      --tickets_;
+      ++running_;
+      const std::function<void(int)>* fn = job_;
+      int count = count_;
+      lk.unlock();
+      Work(*fn, count);
+      lk.lock();
+      if (--running_ == 0) done_.notify_all();
+    }
+  }
+  std::mutex m_;
+  std::condition_variable wake_, done_;
+  std::vector<std::thread> threads_;
+  const std::function<void(int)>* job_ = nullptr;
+  int count_ = 0, tickets_ = 0, running_ = 0;
+  std::atomic<int> next_{0};
+  bool stop_ = false;
+};
+
+void FillRows(Surface& target, int y0, int y1, uint32_t px) {
+  FillPixels(target.data() + static_cast<size_t>(y0) * target.width(), static_cast<size_t>(y1 - y0) * target.width(),
+             px);
+}
+
+}  // namespace
+
 void SoftwareRasterizer::Draw(const DrawList& list, Surface& target, const RasterOptions& options) {
   const auto& idx = list.indices;
   const auto& vs = list.vertices;
+  int H = target.height();
+  bool sorted = list.order.size() == list.items.size();
+  size_t itemCount = list.items.size();
+  auto itemAt = [&](size_t k) -> const DrawItem& { return list.items[sorted ? list.order[k] : k]; };
+  uint32_t background = options.background ? PackColor({options.background->r, options.background->g,
+                                                         options.background->b, 1})
+                                           : 0;
+  int threads = options.threads;
+  if (threads <= 0) {
+    // Small pictures aren't worth waking helpers for.
+    int64_t area = static_cast<int64_t>(target.width()) * H;
+    threads = area < 256 * 256 || itemCount < 16
+                  ? 1
+                  : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  }
+  threads = std::clamp(threads, 1, std::max(1, H / 16));
+  // Rows each item can touch, so a band passes over the others at once.
+  thread_local std::vector<std::pair<int, int>> itemRowsOfThisThread;
+  std::vector<std::pair<int, int>>& itemRows = itemRowsOfThisThread;  // the helpers read the caller's
+  itemRows.resize(itemCount);
+  if (threads > 1) {
+    for (size_t k = 0; k < itemCount; ++k) {
+      const DrawItem& it = itemAt(k);
+      float lo = 0, hi = 0;
+      bool any = false, broken = false;
+      uint32_t end = std::min<uint32_t>(it.firstIndex + it.indexCount, static_cast<uint32_t>(idx.size()));
+      for (uint32_t i = it.firstIndex; i < end; ++i) {
+        int vi = idx[i];
+        if (vi < 0 || static_cast<size_t>(vi) >= vs.size()) continue;
+        float y = vs[static_cast<size_t>(vi)].y;
+        if (!(y == y)) broken = true;
+        lo = any ? std::min(lo, y) : y;
+        hi = any ? std::max(hi, y) : y;
+        any = true;
+      }
+      itemRows[k] = broken || !any ? std::pair{0, H} : std::pair{CeilClamped(lo - 0.5f), CeilClamped(hi - 0.5f)};
+    }
+  }
   // Everything in [y0, y1) of the picture, in list order.
   auto drawBand = [&](int y0, int y1) {
+    if (options.background) FillRows(target, y0, y1, background);
     auto drawItem = [&](const DrawItem& it) {
       if (!it.texture) return;
       uint32_t end = it.firstIndex + it.indexCount;
@@ -516,42 +769,30 @@ void SoftwareRasterizer::Draw(const DrawList& list, Surface& target, const Raste
                     idx[i + 1] == idx[i] + 1 && idx[i + 2] == idx[i] + 2 && idx[i + 5] == idx[i] + 3;
         if (quad) {
           const Vertex& a = vs[static_cast<size_t>(idx[i])];
-          if (TryRect(a, vs[static_cast<size_t>(idx[i] + 1)], vs[static_cast<size_t>(idx[i] + 2)],
-                      vs[static_cast<size_t>(idx[i] + 3)], it, target, y0, y1)) {
-            i += 6;
-            continue;
-          }
+          const Vertex& b = vs[static_cast<size_t>(idx[i] + 1)];
+          const Vertex& c = vs[static_cast<size_t>(idx[i] + 2)];
+          const Vertex& d = vs[static_cast<size_t>(idx[i] + 3)];
+          if (!TryRect(a, b, c, d, it, target, y0, y1)) Quad(a, b, c, d, it, target, y0, y1);
+          i += 6;
+          continue;
         }
         Triangle(vs[static_cast<size_t>(idx[i])], vs[static_cast<size_t>(idx[i + 1])],
                  vs[static_cast<size_t>(idx[i + 2])], it, target, y0, y1);
         i += 3;
       }
     };
-    if (list.order.size() == list.items.size()) {
-      for (uint32_t k : list.order) drawItem(list.items[k]);
-    } else {
-      for (auto& it : list.items) drawItem(it);
+    for (size_t k = 0; k < itemCount; ++k) {
+      if (threads > 1 && (itemRows[k].second <= y0 || itemRows[k].first >= y1)) continue;
+      drawItem(itemAt(k));
     }
   };
-  int H = target.height();
-  int threads = options.threads;
-  if (threads <= 0) {
-    // Small pictures aren't worth waking helpers for.
-    int64_t area = static_cast<int64_t>(target.width()) * H;
-    threads = area < 256 * 256 || list.items.size() < 16
-                  ? 1
-                  : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-  }
-  threads = std::clamp(threads, 1, std::max(1, H / 16));
   if (threads == 1) return drawBand(0, H);
-  // Horizontal bands, one per thread: every pixel is written by one thread
-  // in list order, so the picture is the same as drawn in one go.
-  std::vector<std::thread> helpers;
-  helpers.reserve(static_cast<size_t>(threads - 1));
-  auto bandStart = [&](int k) { return static_cast<int>(static_cast<int64_t>(H) * k / threads); };
-  for (int k = 1; k < threads; ++k) helpers.emplace_back(drawBand, bandStart(k), bandStart(k + 1));
-  drawBand(0, bandStart(1));
-  for (auto& t : helpers) t.join();
+  // Horizontal bands, handed out as helpers come free: every pixel is
+  // written by one thread in list order, so the picture is the same as
+  // drawn in one go. More bands than threads evens out busy and empty parts.
+  int bands = std::min(threads * 4, std::max(1, H / 8));
+  auto bandStart = [&](int k) { return static_cast<int>(static_cast<int64_t>(H) * k / bands); };
+  BandPool::Get().Run(threads - 1, bands, [&](int k) { drawBand(bandStart(k), bandStart(k + 1)); });
 }
 
 }  // namespace engine

@@ -40,6 +40,9 @@ struct RasterOptions {
   // Off: every quad goes through the triangle path (for checking the
   // shortcuts against it).
   bool fastPaths = true;
+  // Set: each band is filled with this colour (opaque) before drawing, so
+  // clearing shares the threads too.
+  std::optional<Color> background;
 };
 
 class SoftwareRasterizer {
