@@ -47,6 +47,40 @@ RaycastHit MakeHit(Collider* c, const btVector3& point, const btVector3& normal,
   return h;
 }
 
+// Bullet casts rays at convex shapes iteratively, a few millimetres off;
+// boxes are met exactly here instead, so springs resting on ray hits
+// (wheels, feet) do not feel that noise. False when the ray misses the box.
+bool ExactBoxHit(const btCollisionObject* o, const Collider* c, const btVector3& from, const btVector3& to,
+                 float& fraction, btVector3& normal) {
+  auto* built = c->built();
+  auto* box = built ? dynamic_cast<const btBoxShape*>(built->shape.get()) : nullptr;
+  if (!box) return false;
+  btTransform pose = built->body ? o->getWorldTransform() * built->offset : o->getWorldTransform();
+  btVector3 a = pose.invXform(from), b = pose.invXform(to), d = b - a;
+  btVector3 h = box->getHalfExtentsWithMargin();
+  float lo = 0, hi = 1;
+  int axis = -1;
+  float sign = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(d[i]) < 1e-12f) {
+      if (a[i] < -h[i] || a[i] > h[i]) return false;
+      continue;
+    }
+    float t0 = (-h[i] - a[i]) / d[i], t1 = (h[i] - a[i]) / d[i];
+    float s = -1;
+    if (t0 > t1) std::swap(t0, t1), s = 1;
+    if (t0 > lo) lo = t0, axis = i, sign = s;
+    hi = std::min(hi, t1);
+    if (lo > hi) return false;
+  }
+  if (axis < 0) return false;  // starts inside: keep what Bullet found
+  btVector3 n(0, 0, 0);
+  n[axis] = sign;
+  fraction = lo;
+  normal = pose.getBasis() * n;
+  return true;
+}
+
 struct AllRays : btCollisionWorld::RayResultCallback {
   int mask;
   QueryTriggerInteraction q;
@@ -58,8 +92,11 @@ struct AllRays : btCollisionWorld::RayResultCallback {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     Collider* c = ColliderOf(r.m_collisionObject, child);
     if (!Passes(c, mask, q)) return m_closestHitFraction;
-    btVector3 p = from.lerp(to, r.m_hitFraction);
-    hits.push_back(MakeHit(c, p, r.m_hitNormalLocal, r.m_hitFraction * length));
+    float fraction = r.m_hitFraction;
+    btVector3 normal = r.m_hitNormalLocal;  // world space for these casts
+    ExactBoxHit(r.m_collisionObject, c, from, to, fraction, normal);
+    btVector3 p = from.lerp(to, fraction);
+    hits.push_back(MakeHit(c, p, normal, fraction * length));
     m_collisionObject = r.m_collisionObject;
     return m_closestHitFraction;  // keep going: every hit
   }
