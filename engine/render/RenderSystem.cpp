@@ -66,6 +66,15 @@ void RenderSystem::RenderToSurface(Surface& out, int width, int height) {
 
 std::optional<std::string> RenderSystem::SaveScreenshot(const std::string& path) {
   Surface s;
+  if (window_) {
+    // What the window shows: the frame drawn once more and read back from it.
+    Camera* cam = Camera::main();
+    int w = pictureWidth(), h = pictureHeight();
+    if (cam) BuildFrame(cam, cam->ViewFor(w, h), list_);
+    else list_.Clear();
+    window_->DrawFrame(list_, cam ? cam->backgroundColor : Color::black(), &s);
+    if (s.width() > 0 && s.height() > 0) return s.SavePNG(path);
+  }
   RenderToSurface(s);
   return s.SavePNG(path);
 }

@@ -29,7 +29,8 @@ class RenderSystem : public System {
   // The picture of the current scene as the main camera sees it.
   void RenderToSurface(Surface& out, int width, int height);
   void RenderToSurface(Surface& out) { RenderToSurface(out, pictureWidth(), pictureHeight()); }
-  // A PNG of the current scene; an error text when it can't be written.
+  // A PNG of the current scene (read back from the window when there is one);
+  // an error text when it can't be written.
   std::optional<std::string> SaveScreenshot(const std::string& path);
   int pictureWidth() const;
   int pictureHeight() const;

@@ -1,0 +1,64 @@
+// The first level in a real window on a private X server, driven by its win
+// script: a picture taken mid-run shows the stickman, the ground and the
+// controls (the run button, or the steering buttons once in the jump zone).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/render/SoftwareRasterizer.h"
+#include "support/TempDir.h"
+#include "support/XServer.h"
+
+namespace {
+
+struct Counts {
+  int white = 0, ground = 0, button = 0, sky = 0;
+};
+
+Counts Classify(const engine::Surface& s, int y0, int y1) {
+  Counts c;
+  for (int y = y0; y < y1; ++y)
+    for (int x = 0; x < s.width(); ++x) {
+      uint32_t p = s.At(x, y);
+      int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+      if (r > 225 && g > 225 && b > 225) ++c.white;                     // the stickman's limbs
+      else if (r > g && g > b && r < 140 && r - b > 25) ++c.ground;     // dirt
+      else if (b > 180 && r < 110 && g > 100 && g < 170) ++c.button;   // the blue steering buttons
+      else if (g > 170 && r < 90 && b < 110) ++c.button;                // the green run button
+      else if (b > 230 && g > 215 && r > 185 && r < 225) ++c.sky;
+    }
+  return c;
+}
+
+TEST(LevelWindow, AMidRunPictureShowsTheStickmanTheGroundAndTheControls) {
+  testing_support::XServer x("720x1080x24");
+  if (!x.Start()) GTEST_SKIP() << "no Xvfb here";
+  testing_support::TempDir dir;
+  const std::string shot = (dir / "mid_run.png").string();
+  // 200 frames at the window's 60 per second: three seconds in, running or in
+  // the first jump zone; a slower machine only gets further into the zone.
+  const std::string cmd = "DISPLAY=" + x.display + " SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software " + TUMBLER_BIN +
+                          " --scene level_0 --autoplay tests/e2e/scripts/level_0_win.json --frames 200 --screenshot " +
+                          shot + " --data-dir " + (dir / "data").string() + " > " + (dir / "out.txt").string() +
+                          " 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << cmd;
+  engine::Surface pic;
+  ASSERT_TRUE(pic.LoadPNG(shot));
+  ASSERT_EQ(pic.width(), 540);
+  ASSERT_EQ(pic.height(), 960);
+  const int h = pic.height();
+  Counts top = Classify(pic, 0, h / 3);
+  Counts middle = Classify(pic, h / 3, h * 3 / 4);
+  Counts bottom = Classify(pic, h * 3 / 4, h);
+  EXPECT_GT(top.sky, pic.width() * h / 3 * 9 / 10);  // open sky above
+  EXPECT_GT(middle.white, 150);                      // a figure stands on the ground
+  EXPECT_GT(middle.ground + bottom.ground, 20000);
+  EXPECT_GT(bottom.button, 30000);
+}
+
+}  // namespace
