@@ -1,25 +1,25 @@
-// A whole first level simulated headless at the fixed step: boot, launch,
-// play, reach the finish. Reports simulated seconds per wall second.
+// The first level played to its finish headless at the fixed step with its
+// shipped win script, rendering off: boot, launch, two run stages, flights,
+// the finish flag. Reports simulated seconds per wall second.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
 #include "engine/Log.h"
-#include "engine/Object.h"
+#include "engine/input/ScriptedInput.h"
 #include "levels/GameController.h"
-#include "levels/objects/GameFlag.h"
 #include "support/GameFixture.h"
 
 namespace {
 
-constexpr float kStep = 0.02f;        // one physics step per frame
-constexpr float kPlaySeconds = 20.0f; // simulated play before the finish
+constexpr float kStep = 0.02f;          // one physics step per frame
+constexpr float kMaxSeconds = 40.0f;    // a run that has not won by then counts as lost
 
 void BM_FirstLevelWholeRun(benchmark::State& state) {
   engine::LogSetQuiet(true);
   double simulated = 0;
   double wall = 0;
-  int wins = 0;
+  int wins = 0, runs = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     testing_support::GameFixture game("level_0");
@@ -27,24 +27,30 @@ void BM_FirstLevelWholeRun(benchmark::State& state) {
       state.SkipWithError(game.bootError().c_str());
       break;
     }
-    game.Step(3, kStep);
-    GameController* gc = GameController::instance;
-    if (!gc) {
-      state.SkipWithError("no game controller");
+    if (!engine::ScriptedInput::StartFile("tests/e2e/scripts/level_0_win.json")) {
+      state.SkipWithError("no win script");
       break;
     }
-    gc->StartGameplay();
-    const int frames = static_cast<int>(kPlaySeconds / kStep);
-    game.Step(frames, kStep);
-    if (engine::Object* finish = engine::Object::Find("Finish")) finish->GetComponent<GameFlag>()->Activate();
-    game.Step(static_cast<int>(1.6f / kStep), kStep);  // through the end-screen delay
-    if (gc->gameResult == GameResult::win) ++wins;
+    int frames = 0;
+    const int limit = static_cast<int>(kMaxSeconds / kStep);
+    while (frames < limit) {
+      game.Step(1, kStep);
+      ++frames;
+      GameController* gc = GameController::instance;
+      if (gc && gc->gameResult == GameResult::win) break;
+    }
+    GameController* gc = GameController::instance;
+    if (gc && gc->gameResult == GameResult::win) ++wins;
+    ++runs;
+    engine::ScriptedInput::Stop();
     game.Shutdown();
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    simulated += (frames + 3 + static_cast<int>(1.6f / kStep)) * kStep;
+    simulated += frames * kStep;
   }
   state.counters["sim_per_wall"] = wall > 0 ? simulated / wall : 0;
+  state.counters["sim_seconds"] = runs ? simulated / runs : 0;
   state.counters["wins"] = wins;
+  state.counters["runs"] = runs;
   engine::LogSetQuiet(false);
 }
 
