@@ -337,8 +337,10 @@ void ConfigurableJoint::Apply() {
 }
 
 // The spring is solved implicitly and has no force limit of its own, so each
-// step its stiffness and damping are scaled down to what the cap allows at
-// the present offset and speed.
+// step its stiffness and damping are scaled down together until their net
+// pull at the present offset and speed is the cap. The cap bounds the net
+// drive force, braking included, so a capped drive that arrives fast runs
+// past its target and swings back before it settles.
 void ConfigurableJoint::CapDrives() {
   auto* c = constraint();
   if (!c) return;
@@ -352,6 +354,8 @@ void ConfigurableJoint::CapDrives() {
                      a->getVelocityInLocalPoint(pivot - a->getCenterOfMassPosition());
   btVector3 angVel = b->getAngularVelocity() - a->getAngularVelocity();
   const JointDrive* drives[6] = {&xDrive, &yDrive, &zDrive, &angularXDrive, &angularYZDrive, &angularYZDrive};
+  // Forces are pushed once per step, however often the settings are applied.
+  uint64_t steps = PhysicsWorld::Get().stepCount();
   for (int i = 0; i < 6; ++i) {
     const JointDrive& d = *drives[i];
     float k = std::max(0.0f, d.positionSpring), damp = std::max(0.0f, d.positionDamper);
@@ -365,11 +369,32 @@ void ConfigurableJoint::CapDrives() {
       offset = c->getAngle(i - 3) - c->getRotationalLimitMotor(i - 3)->m_equilibriumPoint;
       speed = angVel.dot(axisW);
     }
-    float pull = k * std::fabs(offset) + damp * std::fabs(speed);
-    float scale = (d.maximumForce < kNoCap && pull > d.maximumForce) ? std::max(0.0f, d.maximumForce) / pull : 1.0f;
+    float pull = std::fabs(k * offset + damp * speed);
+    bool over = d.maximumForce < kNoCap && pull > d.maximumForce;
+    if (i < 3 && d.maximumForce < kNoCap) {
+      // A capped linear drive is pushed on the bodies as a plain force: the
+      // spring row cannot hold a net force bound when its spring and damper
+      // terms pull against each other. Stiffness and damping are held to
+      // what the step can sample, as the row itself does.
+      c->enableSpring(i, false);
+      float ma = a->getInvMass() > 0 ? 1 / a->getInvMass() : 1e30f;
+      float mb = b->getInvMass() > 0 ? 1 / b->getInvMass() : 1e30f;
+      float m = std::min(ma, mb), h = PhysicsWorld::Get().lastStep();
+      float ks = std::min(k, m / (16 * h * h)), kd = std::min(damp, m / h);
+      float f = Mathf::Clamp(-(ks * offset + kd * speed), -d.maximumForce, d.maximumForce);
+      if (capStep_ != steps && f != 0 && std::isfinite(f)) {
+        btVector3 force = axisW * f;
+        if (!b->isStaticOrKinematicObject()) b->applyForce(force, pivot - b->getCenterOfMassPosition());
+        if (!a->isStaticOrKinematicObject()) a->applyForce(-force, pivot - a->getCenterOfMassPosition());
+        b->activate();
+      }
+      continue;
+    }
+    float scale = over ? std::max(0.0f, d.maximumForce) / pull : 1.0f;
     c->setStiffness(i, k * scale);
     c->setDamping(i, damp * scale);
   }
+  capStep_ = steps;
 }
 
 void ConfigurableJoint::Project() {

@@ -3,6 +3,7 @@
 // All are six-axis spring constraints underneath; a joint whose force or
 // torque passes its break limit is removed after the step, its object is sent
 // OnJointBreak and the component is destroyed.
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -102,8 +103,9 @@ class FixedJoint : public Joint {
 enum class JointProjectionMode { None = 0, PositionAndRotation = 1 };
 
 // Per-axis locks, limits and drives in the frame of `axis` (x) and
-// `secondaryAxis` (y). A drive's maximumForce caps its spring-and-damper pull
-// and, on its own, its velocity pull. The angular drives turn this body, from its pose
+// `secondaryAxis` (y). A drive's maximumForce caps the net force of its spring
+// and damper, braking included (so a capped drive arriving fast runs past its
+// target and swings back before settling), and, on its own, its velocity pull. The angular drives turn this body, from its pose
 // when the joint was made, to targetRotation in the joint frame (angularXDrive
 // about x, angularYZDrive about y and z). With projection on, a body that drifted further than
 // projectionDistance (metres) off its locked or limited axes, or further than
@@ -144,6 +146,7 @@ class ConfigurableJoint : public Joint {
  private:
   void CapDrives();
   bool capped_ = false;  // some drive needs its force cap checked each step
+  uint64_t capStep_ = ~0ull;  // step whose capped forces were pushed
 };
 
 }  // namespace engine

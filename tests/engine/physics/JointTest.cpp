@@ -223,21 +223,36 @@ TEST(ConfigurableJoint, MaximumForceCapsTheSpringDrive) {
   struct Case {
     float maximumForce;
     float maxTravelAfterHalfSecond;
-  } cases[] = {{2, 0.5f * 2 * 0.25f + 0.02f}, {3.402823e+38f, 100}};
+    float furthest;  // the capped drive brakes no harder than it pulls, so it runs past
+  } cases[] = {{2, 0.5f * 2 * 0.25f + 0.02f, 4.2f}, {3.402823e+38f, 100, 3.05f}};
   for (auto& c : cases) {
     World world;
     ConfigurableJoint* j = Trolley(world);
     Rigidbody* rb = j->GetComponent<Rigidbody>();
     j->xDrive = {400, 40, c.maximumForce};
     j->targetPosition = {3, 0, 0};
-    Steps(world, 25);
-    float travel = rb->position().x;
-    EXPECT_LE(travel, c.maxTravelAfterHalfSecond) << c.maximumForce;  // a = F / m at most
-    EXPECT_GT(travel, 0.1f) << c.maximumForce;
-    if (c.maximumForce > 1e30f) EXPECT_GT(travel, 2);  // uncapped: nearly there already
-    Steps(world, 400);
-    EXPECT_GT(rb->position().x, 2.5f) << c.maximumForce;
-    EXPECT_LT(rb->position().x, 3.05f) << c.maximumForce;
+    float furthest = 0, harshest = 0, lastV = 0;
+    for (int i = 0; i < 750; ++i) {
+      Steps(world, 1);
+      if (i == 24) {
+        float travel = rb->position().x;
+        EXPECT_LE(travel, c.maxTravelAfterHalfSecond) << c.maximumForce;  // a = F / m at most
+        EXPECT_GT(travel, 0.1f) << c.maximumForce;
+        if (c.maximumForce > 1e30f) EXPECT_GT(travel, 2) << c.maximumForce;  // uncapped: nearly there already
+      }
+      furthest = std::max(furthest, rb->position().x);
+      harshest = std::max(harshest, std::fabs(rb->velocity().x - lastV) / 0.02f);
+      lastV = rb->velocity().x;
+    }
+    if (c.maximumForce < 1e30f) {
+      EXPECT_LT(harshest, c.maximumForce * 1.01f);  // pulling and braking alike
+      EXPECT_GT(furthest, c.furthest);
+    } else {
+      EXPECT_LT(furthest, c.furthest);
+    }
+    // Settled on the target after 15 s either way.
+    EXPECT_NEAR(rb->position().x, 3, 0.01f) << c.maximumForce;
+    EXPECT_NEAR(rb->velocity().x, 0, 0.01f) << c.maximumForce;
   }
 }
 
