@@ -18,11 +18,14 @@ void LineRenderer::Emit(DrawList& list, const RenderView& view) {
   size_t n = positions.size();
   if (n < 2 || !isVisible) return;
   Mat4 m = useWorldSpace ? view.worldToScreen : view.worldToScreen * transform()->localToWorldMatrix();
-  std::vector<Vec3> pts(n + (loop ? 1 : 0));
+  // Scratch kept between frames: lines are drawn every frame.
+  thread_local std::vector<Vec3> pts;
+  thread_local std::vector<float> along;
+  pts.resize(n + (loop ? 1 : 0));
   for (size_t i = 0; i < n; ++i) pts[i] = m.MultiplyPoint(positions[i]);
   if (loop) pts[n] = pts[0];
   // Distance along the strip, for colour and width.
-  std::vector<float> along(pts.size(), 0);
+  along.assign(pts.size(), 0);
   for (size_t i = 1; i < pts.size(); ++i)
     along[i] = along[i - 1] + Vec2::Distance(pts[i].xy(), pts[i - 1].xy());
   float total = along.back() > 0 ? along.back() : 1;

@@ -50,6 +50,28 @@ void FillPixels(uint32_t* p, size_t n, uint32_t v) {
     dst = texel | 0xFF000000u;
     return;
   }
+#ifdef __SSE2__
+  if (!s.plain && s.lamt == 0) {
+    // Tint and blend on all channels at once, lane for lane the same sums.
+    auto mul255 = [](__m128i x, __m128i m) {
+      __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, m), _mm_set1_epi16(128));
+      return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    __m128i zero = _mm_setzero_si128();
+    __m128i src = mul255(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(texel)), zero),
+                         _mm_set_epi16(0, 0, 0, 0, static_cast<short>(s.a), static_cast<short>(s.r),
+                                       static_cast<short>(s.g), static_cast<short>(s.b)));
+    int sa = _mm_extract_epi16(src, 3);
+    if (sa == 0) return;
+    if (sa != 255) {
+      __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(dst)), zero);
+      src = _mm_add_epi16(mul255(src, _mm_set1_epi16(static_cast<short>(sa))),
+                          mul255(d, _mm_set1_epi16(static_cast<short>(255 - sa))));
+    }
+    dst = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(src, src))) | 0xFF000000u;
+    return;
+  }
+#endif
   int sa = s.plain ? ta : Mul255(ta, s.a);
   if (sa == 0) return;
   int sr = static_cast<int>((texel >> 16) & 0xFF), sg = static_cast<int>((texel >> 8) & 0xFF),

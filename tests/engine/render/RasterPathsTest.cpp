@@ -111,4 +111,19 @@ TEST(RasterPaths, BandEdgesAndOffPictureGeometry) {
   EXPECT_EQ(Differences(one, many), 0);
   EXPECT_EQ(one.At(80, 15), Rgb(255, 0, 0)) << "inside the first quad only";
   EXPECT_EQ(one.At(95, 60), Rgb(0, 0, 0)) << "outside everything";
+
+  // Clearing band by band gives the picture of clearing first, on any count
+  // of threads, and covers rows no item touches.
+  Color bg{0.2f, 0.4f, 0.6f, 0.3f};
+  Surface cleared(100, 64);
+  cleared.Fill(bg);
+  SoftwareRasterizer::Draw(list, cleared, {1, true});
+  for (int threads : {1, 4, 64}) {
+    Surface banded(100, 64);
+    banded.Fill(Color::green());
+    RasterOptions o{threads, true};
+    o.background = bg;
+    SoftwareRasterizer::Draw(list, banded, o);
+    EXPECT_EQ(Differences(cleared, banded), 0) << threads;
+  }
 }
