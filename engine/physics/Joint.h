@@ -29,11 +29,12 @@ class Joint : public Component {
   float breakForce = std::numeric_limits<float>::infinity();
   float breakTorque = std::numeric_limits<float>::infinity();
   bool enableCollision = false;
-  // Kept for settings copies; the solver here has no per-joint mass scaling
-  // or preprocessing pass, so these three do not change the simulation.
-  bool enablePreprocessing = true;
+  // Kept for settings copies only. The solver takes each body's mass once
+  // for all its rows, with no per-constraint hook to rescale it:
   float massScale = 1;
   float connectedMassScale = 1;
+  // The solver has no pass that drops rows it cannot satisfy:
+  bool enablePreprocessing = true;
 
   // Force and torque the joint applied in the last step (world space).
   Vec3 currentForce() const { return currentForce_; }
@@ -77,8 +78,8 @@ class Joint : public Component {
 };
 
 // One free rotation about `axis`. Limits bounce only when they are met faster
-// than `limits.bounceMinVelocity` (degrees per second); `limits.contactDistance`
-// is kept for settings copies, as the limits here engage exactly at their angle.
+// than `limits.bounceMinVelocity` (degrees per second). `limits.contactDistance`
+// is kept for settings copies: the limit rows here start exactly at the angle.
 class HingeJoint : public Joint {
  public:
   JointLimits limits;
