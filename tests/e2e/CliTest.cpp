@@ -7,27 +7,12 @@
 #include <cstdio>
 #include <string>
 
+#include "e2e/GameProcess.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;
-};
-
-RunResult RunGame(const std::string& args) {
-  std::string cmd = std::string(TUMBLER_BIN) + " " + args + " 2>&1";
-  RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using testing_support::RunGame;
 
 TEST(Cli, HeadlessMenuRunBootsInOrderAndStops) {
   testing_support::TempDir dir;

@@ -11,22 +11,12 @@
 
 #include "engine/Reflect.h"
 #include "engine/Settings.h"
+#include "e2e/GameProcess.h"
 #include "support/TempDir.h"
 
 namespace {
 
-std::string RunGame(const std::string& args, int* exitCode) {
-  std::string cmd = std::string(TUMBLER_BIN) + " " + args + " 2>&1";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  int status = pclose(p);
-  *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
-}
+using testing_support::RunGame;
 
 engine::Json ReadJson(const std::filesystem::path& p) {
   std::ifstream in(p);

@@ -1,5 +1,5 @@
-// The first level in a real window on a private X server, driven by its win
-// script: a picture taken mid-run shows the stickman, the ground and the
+// The first level in a real window on a private X server, driven by a script
+// that starts a slow run: a picture taken mid-run shows the stickman, the ground and the
 // controls (the run button, or the steering buttons once in the jump zone).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -38,10 +38,11 @@ TEST(LevelWindow, AMidRunPictureShowsTheStickmanTheGroundAndTheControls) {
   if (!x.Start()) GTEST_SKIP() << "no Xvfb here";
   testing_support::TempDir dir;
   const std::string shot = (dir / "mid_run.png").string();
-  // 200 frames at the window's 60 per second: three seconds in, running or in
-  // the first jump zone; a slower machine only gets further into the zone.
+  // 180 frames at the window's 60 per second: three seconds in, running. The
+  // slow run stays on the ground for about ten seconds, so a loaded machine
+  // drawing far fewer frames a second still catches it before the jump.
   const std::string cmd = "DISPLAY=" + x.display + " SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software " + TUMBLER_BIN +
-                          " --scene level_0 --autoplay tests/e2e/scripts/level_0_win.json --frames 200 --screenshot " +
+                          " --scene level_0 --autoplay tests/e2e/scripts/level_0_slow_run.json --frames 180 --screenshot " +
                           shot + " --data-dir " + (dir / "data").string() + " > " + (dir / "out.txt").string() +
                           " 2>&1";
   const int status = std::system(cmd.c_str());

@@ -12,22 +12,12 @@
 #include "engine/Log.h"
 #include "online/server/MasterServer.h"
 #include "online/transport/ENetLibrary.h"
+#include "e2e/GameProcess.h"
 #include "support/TempDir.h"
 
 namespace {
 
-std::string RunGame(const std::string& args, int* exitCode) {
-  const std::string cmd = std::string(TUMBLER_BIN) + " " + args + " 2>&1";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  const int status = pclose(p);
-  *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
-}
+using testing_support::RunGame;
 
 class OnlineHeadless : public ::testing::Test {
  protected:
