@@ -6,6 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/render/SoftwareRasterizer.h"
@@ -17,6 +20,11 @@ namespace {
 struct Counts {
   int white = 0, ground = 0, button = 0, sky = 0;
 };
+
+std::string ReadText(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 Counts Classify(const engine::Surface& s, int y0, int y1) {
   Counts c;
@@ -47,7 +55,7 @@ TEST(LevelWindow, AMidRunPictureShowsTheStickmanTheGroundAndTheControls) {
                           " 2>&1";
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0) << cmd;
+  ASSERT_EQ(WEXITSTATUS(status), 0) << cmd << "\n" << ReadText(dir / "out.txt");
   engine::Surface pic;
   ASSERT_TRUE(pic.LoadPNG(shot));
   ASSERT_EQ(pic.width(), 540);
