@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/Object.h"
 #include "engine/Registry.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 
@@ -75,24 +78,79 @@ void ParticleSystem::Emit(int count) {
   for (int i = 0; i < count; ++i) Spawn(m, rot);
 }
 
+// Where particles live relative to the world, for collision queries.
+struct ParticleSystem::Space {
+  bool local = false;
+  Mat4 toWorld, toLocal;
+  float radius = 0;  // per unit of particle size
+};
+
+bool ParticleSystem::MoveColliding(Particle& p, float dt, const Space& space) {
+  Vec3 pos = space.local ? space.toWorld.MultiplyPoint(p.position) : p.position;
+  Vec3 vel = space.local ? space.toWorld.MultiplyVector(p.velocity) : p.velocity;
+  float speed = vel.magnitude();
+  float step = speed * dt;
+  float r = std::max(0.0f, p.size * space.radius);
+  RaycastHit hit;
+  // The particle's leading point: its centre's path, reaching r further.
+  if (!(step > 0) || !std::isfinite(step) || !pos.IsFinite() ||
+      !Physics::Raycast(pos, vel / speed, hit, step + r, collidesWith, QueryTriggerInteraction::Ignore)) {
+    p.position += p.velocity * dt;
+    return true;
+  }
+  Vec3 dir = vel / speed;
+  Vec3 at = pos + dir * std::max(0.0f, hit.distance - r);
+  Vec3 n = hit.normal;
+  float into = Vec3::Dot(vel, n);
+  Vec3 out = vel;
+  if (into < 0) out -= n * (into * (1 + std::max(0.0f, bounce)));
+  out *= 1 - Mathf::Clamp01(dampen);
+  Hit h;
+  h.other = hit.collider ? hit.collider->gameObject() : nullptr;
+  h.event.intersection = hit.point;
+  h.event.normal = n;
+  h.event.velocity = vel;
+  h.event.colliderComponent = hit.collider;
+  hits_.push_back(std::move(h));
+  p.position = space.local ? space.toLocal.MultiplyPoint(at) : at;
+  p.velocity = space.local ? space.toLocal.MultiplyVector(out) : out;
+  p.age += Mathf::Clamp01(lifetimeLoss) * p.lifetime;
+  return p.age < p.lifetime && !(out.magnitude() < minKillSpeed);
+}
+
 void ParticleSystem::Simulate(float dt) {
   if (!(dt > 0)) return;
+  hits_.clear();
   // Age and move; dead ones are swapped out.
   Vec3 g{0, -9.81f * gravityModifier * dt, 0};
-  if (simulationSpace == ParticleSystemSimulationSpace::Local)
-    g = transform()->rotation().inverse() * g;
+  bool local = simulationSpace == ParticleSystemSimulationSpace::Local;
+  if (local) g = transform()->rotation().inverse() * g;
+  Space space;
+  if (collisionEnabled) {
+    space.local = local;
+    if (local) {
+      space.toWorld = transform()->localToWorldMatrix();
+      space.toLocal = transform()->worldToLocalMatrix();
+    }
+    space.radius = 0.5f * radiusScale * transform()->lossyScale().x;
+  }
   for (size_t i = 0; i < particles_.size();) {
     Particle& p = particles_[i];
     p.age += dt;
-    if (p.age >= p.lifetime) {
+    bool alive = p.age < p.lifetime;
+    if (alive) {
+      p.velocity += g;
+      if (collisionEnabled) alive = MoveColliding(p, dt, space);
+      else p.position += p.velocity * dt;
+    }
+    if (!alive) {
       p = particles_.back();
       particles_.pop_back();
       continue;
     }
-    p.velocity += g;
-    p.position += p.velocity * dt;
     ++i;
   }
+  if (!hits_.empty() && sendCollisionMessages) DeliverHits();
   if (!playing_) return;
   float before = time_;
   time_ += dt;
@@ -116,6 +174,45 @@ void ParticleSystem::Simulate(float dt) {
     } else {
       playing_ = false;
     }
+  }
+}
+
+int ParticleSystem::GetCollisionEvents(Object* other, std::vector<ParticleCollisionEvent>& out) const {
+  out.clear();
+  for (auto& h : hits_)
+    if (other && h.other.get() == other) out.push_back(h.event);
+  return static_cast<int>(out.size());
+}
+
+namespace {
+// The enabled listeners on `o`, gathered first so a listener that adds or
+// removes components doesn't upset the walk.
+void Listeners(Object* o, std::vector<Ref<Component>>& out) {
+  out.clear();
+  for (auto& c : o->components())
+    if (dynamic_cast<ParticleCollisionHandler*>(c.get())) out.emplace_back(c.get());
+}
+void Tell(const std::vector<Ref<Component>>& listeners, Object* other) {
+  for (auto& c : listeners)
+    if (Component* comp = c.get(); comp && comp->enabled())
+      dynamic_cast<ParticleCollisionHandler*>(comp)->OnParticleCollision(other);
+}
+}  // namespace
+
+void ParticleSystem::DeliverHits() {
+  // Objects hit this step, each once, in the order first hit.
+  std::vector<Ref<Object>> objects;
+  for (auto& h : hits_)
+    if (h.other && std::find(objects.begin(), objects.end(), h.other) == objects.end()) objects.push_back(h.other);
+  Ref<Object> self(gameObject());
+  std::vector<Ref<Component>> listeners;
+  for (auto& other : objects) {
+    if (!self || !other) continue;
+    Listeners(self.get(), listeners);
+    Tell(listeners, other.get());
+    if (!self || !other) continue;
+    Listeners(other.get(), listeners);
+    Tell(listeners, self.get());
   }
 }
 
@@ -179,7 +276,16 @@ void ParticleSystem::Describe(Fields<ParticleSystem> f) {
       "useColorOverLifetime", &ParticleSystem::useColorOverLifetime)(
       "colorOverLifetime", &ParticleSystem::colorOverLifetime)(
       "useSizeOverLifetime", &ParticleSystem::useSizeOverLifetime)(
-      "sizeOverLifetime", &ParticleSystem::sizeOverLifetime)("sprite", &ParticleSystem::sprite);
+      "sizeOverLifetime", &ParticleSystem::sizeOverLifetime)("sprite", &ParticleSystem::sprite)(
+      "collisionEnabled", &ParticleSystem::collisionEnabled)("collidesWith", &ParticleSystem::collidesWith)(
+      "bounce", &ParticleSystem::bounce)("dampen", &ParticleSystem::dampen)(
+      "lifetimeLoss", &ParticleSystem::lifetimeLoss)("minKillSpeed", &ParticleSystem::minKillSpeed)(
+      "radiusScale", &ParticleSystem::radiusScale)("sendCollisionMessages", &ParticleSystem::sendCollisionMessages);
+}
+
+void ParticleCollisionEvent::Describe(Fields<ParticleCollisionEvent> f) {
+  f("intersection", &ParticleCollisionEvent::intersection)("normal", &ParticleCollisionEvent::normal)(
+      "velocity", &ParticleCollisionEvent::velocity)("colliderComponent", &ParticleCollisionEvent::colliderComponent);
 }
 
 TUMBLER_COMPONENT(ParticleSystem);

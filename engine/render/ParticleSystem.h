@@ -2,12 +2,39 @@
 // Short-lived sprites spawned over time and in bursts, moved by their speed
 // and gravity and faded over their lifetime. Particle storage is allocated
 // once per system (maxParticles) and reused, so bursts allocate nothing.
+// With collision on, particles meet physics colliders on the chosen layers:
+// they bounce, slow down and age at each hit, and the hits of a step are
+// handed to the components that listen for them.
 #include <vector>
 
+#include "engine/Ref.h"
 #include "engine/render/AnimationCurve.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
+
+class Object;
+
+// A particle meeting a collider: the world point and surface normal of the
+// hit, the particle's world velocity as it arrived, and the collider hit.
+struct ParticleCollisionEvent {
+  Vec3 intersection, normal, velocity;
+  Ref<Component> colliderComponent;
+  static void Describe(Fields<ParticleCollisionEvent> f);
+};
+
+// For components that want to hear of particle hits (sendCollisionMessages
+// on): called after a step, on the particle system's object once per object
+// hit (`other` is that object), and on each hit object with the particle
+// system's object as `other`. ParticleSystem::GetCollisionEvents gives the
+// hits themselves.
+class ParticleCollisionHandler {
+ public:
+  virtual void OnParticleCollision(Object* other) = 0;
+
+ protected:
+  ~ParticleCollisionHandler() = default;
+};
 
 enum class ParticleSystemSimulationSpace { Local = 0, World = 1 };
 
@@ -52,6 +79,20 @@ class ParticleSystem : public Renderer {
   bool useSizeOverLifetime = false;
   AnimationCurve sizeOverLifetime;
   Sprite* sprite = nullptr;  // null: the material's texture, else a square
+  // ---- collision with physics colliders ----
+  bool collisionEnabled = false;
+  int collidesWith = -1;  // layer mask
+  float bounce = 1;       // share of the speed into the surface sent back out
+  float dampen = 0;       // share of the speed lost at a hit, 0..1
+  float lifetimeLoss = 0; // share of its lifetime a particle loses at a hit, 0..1
+  float minKillSpeed = 0; // slower than this after a hit: gone
+  float radiusScale = 1;  // a particle's radius is half its size times this
+  bool sendCollisionMessages = false;
+
+  // This step's hits on `other` (an object hit, or its collider's object)
+  // into `out`, replacing what it held; returns how many.
+  int GetCollisionEvents(Object* other, std::vector<ParticleCollisionEvent>& out) const;
+  int collisionEventCount() const { return static_cast<int>(hits_.size()); }
 
   void Play();
   // Stops emitting; `clear` also removes the live particles.
@@ -77,6 +118,15 @@ class ParticleSystem : public Renderer {
 
  private:
   void Spawn(const Mat4& toWorld, const Quat& rot);
+  struct Hit {
+    Ref<Object> other;
+    ParticleCollisionEvent event;
+  };
+  struct Space;
+  // Moves p by dt against the colliders; false when the hit ends it.
+  bool MoveColliding(Particle& p, float dt, const Space& space);
+  void DeliverHits();
+  std::vector<Hit> hits_;
   std::vector<Particle> particles_;
   bool playing_ = false;
   float time_ = 0;
