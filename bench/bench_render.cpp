@@ -8,6 +8,7 @@
 #include "engine/Object.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -156,5 +157,35 @@ static void BM_ParticleUpdate_1000Live(benchmark::State& state) {
   state.counters["live"] = ps->particleCount();
 }
 BENCHMARK(BM_ParticleUpdate_1000Live)->Unit(benchmark::kMicrosecond);
+
+// The same with collision on over a ground box: a ray per particle a step,
+// most of them landing and resting on the box during the run.
+static void BM_ParticleUpdate_1000Live_Colliding(benchmark::State& state) {
+  World world;
+  auto* g = Object::Create("Ground");
+  g->transform()->set_position({0, -0.5f, 0});
+  g->AddComponent<BoxCollider>()->size = {40, 1, 2};
+  auto* o = Object::Create("PS");
+  o->transform()->set_position({0, 2, 0});
+  auto* ps = o->AddComponent<ParticleSystem>();
+  ps->Stop(true);
+  ps->maxParticles = 1000;
+  ps->startLifetime = 1e9f;
+  ps->gravityModifier = 1;
+  ps->shapeRadius = 10;
+  ps->collisionEnabled = true;
+  ps->bounce = 0.3f;
+  ps->dampen = 0.2f;
+  ps->Emit(1000);
+  int64_t hits = 0;
+  for (auto _ : state) {
+    ps->Simulate(1.0f / 60);
+    hits += ps->collisionEventCount();
+    benchmark::DoNotOptimize(ps->particles().data());
+  }
+  state.counters["live"] = ps->particleCount();
+  state.counters["hits_per_step"] = benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ParticleUpdate_1000Live_Colliding)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -43,6 +43,10 @@ void BloodParticle::SetupParticle(const engine::Vec3& position, const engine::Qu
   transform()->SetPositionAndRotation(position, rotation);
   ApplyPercent(percent);
 }
+void BloodParticle::OnParticleCollision(engine::Object* other) {
+  if (ps) ps->GetCollisionEvents(other, particle_collision_events);
+}
+
 void DustParticle::SetupParticle(const engine::Vec3& position, const engine::Quat& rotation, float percent) {
   transform()->SetPositionAndRotation(position, rotation);
   ApplyPercent(percent);

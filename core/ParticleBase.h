@@ -33,12 +33,15 @@ class ParticleBase : public ScenePoolObject {
   int pendingReturns_ = 0;
 };
 
-class BloodParticle : public ParticleBase {
+// Blood drops meet the ground: each object they hit in a step leaves its
+// hits (point, normal, arrival velocity, collider) in particle_collision_events.
+class BloodParticle : public ParticleBase, public engine::ParticleCollisionHandler {
  public:
   engine::Ref<engine::ParticleSystem> ps;
-  std::vector<engine::Ref<engine::Object>> particle_collision_events;
+  std::vector<engine::ParticleCollisionEvent> particle_collision_events;
   void SetupParticle(const engine::Vec3& position, const engine::Quat& rotation, float percent);
   void SetupParticle(float percent) { ApplyPercent(percent); }
+  void OnParticleCollision(engine::Object* other) override;
   static void Describe(engine::Fields<BloodParticle> f);
 
  protected:
