@@ -91,26 +91,48 @@ bool ParticleSystem::MoveColliding(Particle& p, float dt, const Space& space) {
   float speed = vel.magnitude();
   float step = speed * dt;
   float r = std::max(0.0f, p.size * space.radius);
-  RaycastHit hit;
-  // The particle's leading point: its centre's path, reaching r further.
-  if (!(step > 0) || !std::isfinite(step) || !pos.IsFinite() ||
-      !Physics::Raycast(pos, vel / speed, hit, step + r, collidesWith, QueryTriggerInteraction::Ignore)) {
+  if (!(step > 0) || !std::isfinite(step) || !pos.IsFinite()) {
     p.position += p.velocity * dt;
     return true;
   }
   Vec3 dir = vel / speed;
-  Vec3 at = pos + dir * std::max(0.0f, hit.distance - r);
-  Vec3 n = hit.normal;
+  // The particle's leading point: its centre's path, reaching r further.
+  // The physics' ray test is only exact for surfaces well inside the ray: one
+  // starting right at a surface slips through it (and a drop resting on the
+  // ground starts there every step), one ending just short of a surface can
+  // still report it. So the ray starts a little behind and reaches well past,
+  // and hits beyond the reach are dropped here.
+  float back = std::max(0.05f, r);
+  float reach = back + step + r;
+  const RaycastHit* hit = nullptr;
+  auto hits = Physics::RaycastAll(pos - dir * back, dir, reach + 0.5f + step, collidesWith,
+                                  QueryTriggerInteraction::Ignore);
+  for (auto& h : hits) {
+    if (h.distance > reach) break;  // nearest first
+    if (Vec3::Dot(dir, h.normal) < 0) {  // facing the particle; not one it is leaving
+      hit = &h;
+      break;
+    }
+  }
+  if (!hit) {
+    p.position += p.velocity * dt;
+    return true;
+  }
+  Vec3 n = hit->normal;
+  Vec3 at = pos + dir * std::max(0.0f, hit->distance - back - r);
+  // Never closer to the surface than its radius.
+  float lift = r - Vec3::Dot(at - hit->point, n);
+  if (lift > 0) at += n * lift;
   float into = Vec3::Dot(vel, n);
   Vec3 out = vel;
   if (into < 0) out -= n * (into * (1 + std::max(0.0f, bounce)));
   out *= 1 - Mathf::Clamp01(dampen);
   Hit h;
-  h.other = hit.collider ? hit.collider->gameObject() : nullptr;
-  h.event.intersection = hit.point;
+  h.other = hit->collider ? hit->collider->gameObject() : nullptr;
+  h.event.intersection = hit->point;
   h.event.normal = n;
   h.event.velocity = vel;
-  h.event.colliderComponent = hit.collider;
+  h.event.colliderComponent = hit->collider;
   hits_.push_back(std::move(h));
   p.position = space.local ? space.toLocal.MultiplyPoint(at) : at;
   p.velocity = space.local ? space.toLocal.MultiplyVector(out) : out;

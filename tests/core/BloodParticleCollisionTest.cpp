@@ -40,9 +40,8 @@ TEST(BloodParticleCollision, DropsLandingOnTheGroundAreRecorded) {
     blood->particle_collision_events.clear();
   }
   ASSERT_FALSE(seen.empty()) << "drops fall back onto the ground";
-  // Drops skimming the ground meet it within the physics' contact margin.
   for (auto& e : seen) {
-    EXPECT_NEAR(e.intersection.y, 0.8f, 0.05f);
+    EXPECT_NEAR(e.intersection.y, 0.8f, 1e-3);
     EXPECT_NEAR(e.normal.y, 1, 1e-3);
     EXPECT_EQ(e.colliderComponent.get(), ground);
   }
