@@ -364,6 +364,20 @@ void DrawRun(const TriSetup& s, uint32_t* row, int y, int x0, int x1) {
   constexpr bool kUV = K == Kind::Sampled || K == Kind::General;
   constexpr bool kColor = K == Kind::Blend || K == Kind::BlendSolid || K == Kind::General;
   int n = x1 - x0;
+  if constexpr (K == Kind::BlendSolid) {
+    if (!s.checkColor) {
+      // Gentle gradients (most lines and meshes): the same values, fewer steps.
+      int64_t dx = x0 - s.xr, dy = y - s.yr;
+      int32_t c0 = static_cast<int32_t>(s.pc[0].a0 + s.pc[0].ax * dx + s.pc[0].ay * dy);
+      int32_t c1 = static_cast<int32_t>(s.pc[1].a0 + s.pc[1].ax * dx + s.pc[1].ay * dy);
+      int32_t c2 = static_cast<int32_t>(s.pc[2].a0 + s.pc[2].ax * dx + s.pc[2].ay * dy);
+      int32_t d0 = static_cast<int32_t>(s.pc[0].ax), d1 = static_cast<int32_t>(s.pc[1].ax),
+              d2 = static_cast<int32_t>(s.pc[2].ax);
+      uint32_t* dst = row + x0;
+      for (int i = 0; i < n; ++i, c0 += d0, c1 += d1, c2 += d2) dst[i] = Pack(c0 >> 16, c1 >> 16, c2 >> 16);
+      return;
+    }
+  }
   Run r;
   bool clamp = false, clampColor = false;
   int64_t c[4] = {0, 0, 0, 0};
