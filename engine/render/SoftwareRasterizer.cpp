@@ -701,6 +701,7 @@ class BandPool {
   template <class Job>
   void Run(int helpers, int count, const Job& job) {
     std::function<void(int)> fn = [&job](int k) { job(k); };
+    std::lock_guard<std::mutex> one(runs_);  // pictures drawn from two threads take turns
     std::unique_lock<std::mutex> lk(m_);
     while (static_cast<int>(threads_.size()) < helpers) threads_.emplace_back([this] { Loop(); });
     job_ = &fn;
@@ -737,7 +738,7 @@ class BandPool {
       if (--running_ == 0) done_.notify_all();
     }
   }
-  std::mutex m_;
+  std::mutex runs_, m_;
   std::condition_variable wake_, done_;
   std::vector<std::thread> threads_;
   const std::function<void(int)>* job_ = nullptr;
