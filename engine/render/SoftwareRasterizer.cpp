@@ -461,8 +461,12 @@ void Setup(const Vertex& q0, const Vertex& q1, const Vertex& q2, const DrawItem&
     // under (h + 1) / 2^17 px across, and the whole numbers lose under
     // (w + h + 1) / 2^17 of a level: while both stay under a half level
     // no run can leave the range.
+    // Corners a hundred million pixels out may have had their edges cut
+    // short, so those always check.
     double stray = (steep / 65536.0) * (h + 2) / 131072.0 + (w + h + 2) / 131072.0;
-    s.checkColor = !(stray < 0.45);
+    float far = std::max({std::fabs(q0.x), std::fabs(q1.x), std::fabs(q2.x), std::fabs(q0.y), std::fabs(q1.y),
+                          std::fabs(q2.y)});
+    s.checkColor = !(stray < 0.45) || !(far < 1e8f);
   }
   if (!gouraud && !sampled) {
     // One texel, one colour: the source pixel is the same everywhere.
