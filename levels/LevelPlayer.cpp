@@ -6,6 +6,11 @@
 
 TUMBLER_COMPONENT(LevelPlayer);
 
+void LevelPlayer::InitializePlayer() {
+  initialized = true;
+  if (SController* c = gameObject()->GetComponentInChildren<SController>()) c->InitializeWithSettings(PInitSettings{});
+}
+
 void LevelPlayer::OnEnterStage(StageController* stage) {
   ++stageEntries;
   lastEnteredStage = stage;

@@ -1,7 +1,8 @@
 #pragma once
 // The level role of the player's stickman until the full player role takes
-// over: keeps the level's configuration, counts restarts and stage entries,
-// and passes stage entries and shoot mode on to the stickman's controller.
+// over: keeps the level's configuration, sets the stickman up as the
+// player's, counts restarts and stage entries, and passes stage entries and
+// shoot mode on to the stickman's controller.
 #include "engine/Component.h"
 #include "engine/Reflect.h"
 #include "levels/ILevelPlayer.h"
@@ -15,7 +16,8 @@ class LevelPlayer : public engine::Component, public ILevelPlayer {
   bool initialized = false;
 
   void ConfigurePlayer(const PlayerCustomConfiguration& config) override { playerCustomConfiguration = config; }
-  void InitializePlayer() override { initialized = true; }
+  // Sets the stickman up as the player's (owner Player, facing right).
+  void InitializePlayer() override;
   void OnInGameRestart() override { ++inGameRestarts; }
   // Forwarded to the stickman's controller when the template has one.
   void OnEnterStage(StageController* stage) override;

@@ -63,6 +63,6 @@ TEST_P(LevelAutoplay, TheShippedScriptWinsAndTheWinIsKept) {
   engine::Settings::Close();
 }
 
-INSTANTIATE_TEST_SUITE_P(Tutorial, LevelAutoplay, ::testing::Values("level_0"));
+INSTANTIATE_TEST_SUITE_P(Tutorial, LevelAutoplay, ::testing::Values("level_0", "level_1", "level_2"));
 
 }  // namespace

@@ -289,22 +289,19 @@ class RunStageEnterTriggerTest : public LevelObjectsTest {
     game.Step(1);
   }
 
-  // The level's stickman when it has a controller; otherwise one spawned for
-  // the test as the level's player.
+  // A free ragdoll spawned for the test as the level's player (the level's
+  // own stands posed on its first stage).
   SController* Player() {
-    ILevelPlayer* p = ILevelPlayer::instance();
-    if (p && p->PlayerObject())
-      if (auto* c = p->PlayerObject()->GetComponent<SController>()) return c;
     engine::Object* o = engine::Object::Instantiate(engine::Resources::LoadTemplate("StickmanRagdoll"),
                                                     Vec3{-20, 0, 0}, engine::Quat::identity());
     if (!o) return nullptr;
     auto* player = o->AddComponent<LevelPlayer>();
     ILevelPlayer::set_instance(player);
+    // Held still in the template's pose, limbs apart, so one small box
+    // catches one limb and nothing falls through it afterwards.
     auto* c = o->GetComponent<SController>();
-    PInitSettings s;
-    s.ownerType = StickmanOwnerType::Player;
-    s.orientation = SOrientation::right;
-    c->InitializeWithSettings(s);
+    for (auto& l : c->physicsController->physicsLimbs)
+      if (l && l->rb) l->rb->isKinematic = true;
     return c;
   }
   SPhysicsLimb* Limb(const std::string& name) {
@@ -402,6 +399,12 @@ TEST_F(RunStageEnterTriggerTest, IgnoredBeforeHalfASecondForLimbsOffTheSpineAndF
     if (c.pastGate) PastTheGate();
     else gc()->lastRestartRealTime = engine::Time::realtimeSinceStartup();
     target->stageState = c.stageState;
+    if (std::string(c.limb).find("arm") != std::string::npos || std::string(c.limb).find("leg") != std::string::npos) {
+      // Held limbs stay where they are put: an arm or leg away from the torso.
+      engine::Transform* t = Limb(c.limb)->transform();
+      t->set_position(t->position() + Vec3{0.8f, 0, 0});
+      game.Step(1);
+    }
     entered.clear();
     TouchWith(c.limb);
     game.Step(1, 0.02f);

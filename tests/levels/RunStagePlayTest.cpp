@@ -7,6 +7,7 @@
 
 #include "character/SAController.h"
 #include "character/SController.h"
+#include "character/SPController.h"
 #include "engine/anim/Animator.h"
 #include "core/EventManager.h"
 #include "core/SlowmotionManager.h"
@@ -141,6 +142,9 @@ TEST_F(RunStagePlayTest, EnteringTheZoneSlowsTheGameUntilTheRunnerLeavesItAndThe
   EXPECT_FLOAT_EQ(passes[0].runSpeedPercent, 0.9f);
   EXPECT_FLOAT_EQ(passes[0].jumpDirectionAngle, aimed);
   EXPECT_EQ(player()->controllerState, SCState::physics);
+  // The ragdoll flies in sight.
+  ASSERT_FALSE(player()->physicsController->allGraphics.empty());
+  for (auto& sr : player()->physicsController->allGraphics) EXPECT_TRUE(sr->enabled());
   EXPECT_TRUE(slow->canStopSlowmotion);
   // A stage played many times is free again once passed.
   EXPECT_EQ(first->stageReplayMode, StageReplayMode::multiple);
