@@ -91,37 +91,32 @@ BENCHMARK(BM_SoftwareFrame_Parts)
     ->Args({0, 200, 0})
     ->Unit(benchmark::kMillisecond);
 
-// Drawing alone from a built list, by thread count (1: one core).
-static void BM_SoftwareDraw_2000Sprites_200Lines_Threads(benchmark::State& state) {
-  SpriteScene scene;
+// Draws the scene's built list again and again on `threads` threads.
+static void DrawBuiltList(benchmark::State& state, int threads) {
   Camera* cam = Camera::main();
   DrawList list;
   RenderSystem::BuildFrame(cam, cam->ViewFor(1280, 720), list);
   Surface surface(1280, 720);
   RasterOptions options;
-  options.threads = static_cast<int>(state.range(0));
+  options.threads = threads;
   for (auto _ : state) {
     surface.Fill(Color::black());
     SoftwareRasterizer::Draw(list, surface, options);
     benchmark::DoNotOptimize(surface.data());
   }
 }
+
+// Drawing alone from a built list, by thread count (1: one core).
+static void BM_SoftwareDraw_2000Sprites_200Lines_Threads(benchmark::State& state) {
+  SpriteScene scene;
+  DrawBuiltList(state, static_cast<int>(state.range(0)));
+}
 BENCHMARK(BM_SoftwareDraw_2000Sprites_200Lines_Threads)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // Each part drawn alone from a built list, on one thread and on four.
 static void BM_SoftwareDraw_Parts(benchmark::State& state) {
   SpriteScene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
-  Camera* cam = Camera::main();
-  DrawList list;
-  RenderSystem::BuildFrame(cam, cam->ViewFor(1280, 720), list);
-  Surface surface(1280, 720);
-  RasterOptions options;
-  options.threads = static_cast<int>(state.range(3));
-  for (auto _ : state) {
-    surface.Fill(Color::black());
-    SoftwareRasterizer::Draw(list, surface, options);
-    benchmark::DoNotOptimize(surface.data());
-  }
+  DrawBuiltList(state, static_cast<int>(state.range(3)));
 }
 BENCHMARK(BM_SoftwareDraw_Parts)
     ->ArgNames({"sprites", "lines", "turned", "threads"})
