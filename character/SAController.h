@@ -50,6 +50,10 @@ class SAController : public engine::Component, public ISLimbsHolder {
   const std::vector<OutfitItem*>& GetCurrentEquipedItems() const { return currentModelEquipedItems; }
 
   void Initialize();
+  // The skeleton's root, which stages and blends place and turn.
+  engine::Transform* rootTransform() const {
+    return animationObjectTransform ? animationObjectTransform.get() : transform();
+  }
   // Sets each listed limb's local rotation; a missing pose or limb name is
   // logged and skipped.
   void LoadAnimationState(const SAState* s);

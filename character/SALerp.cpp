@@ -216,7 +216,7 @@ SAController* SALerp::DuplicateAnimationController() {
   SController* c = target.get();
   if (!c || !c->animationController || !stickmanAnimationSkeletonTemplate) return nullptr;
   SAController* src = c->animationController.get();
-  engine::Transform* at = src->animationObjectTransform ? src->animationObjectTransform.get() : src->transform();
+  engine::Transform* at = src->rootTransform();
   engine::Object* o = engine::Object::Instantiate(stickmanAnimationSkeletonTemplate.get(), at->position(), at->rotation());
   auto* copy = o ? o->GetComponent<SAController>() : nullptr;
   if (!copy) return nullptr;

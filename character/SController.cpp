@@ -229,9 +229,7 @@ void SController::TrackWithCamera(bool ragdoll) {
 
 void SController::ResetAnimatedRootRotation() {
   if (!animationController) return;
-  engine::Transform* root = animationController->animationObjectTransform ? animationController->animationObjectTransform.get()
-                                                                           : animationController->transform();
-  root->set_rotation(engine::Quat::identity());
+  animationController->rootTransform()->set_rotation(engine::Quat::identity());
 }
 
 void SController::PerformRunJump(RunJumpArgs a) {

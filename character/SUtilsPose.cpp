@@ -73,8 +73,8 @@ void SUtilsPose::AlignAnimationToPhysics(SPController* phys, SAController* anim,
 
 void SUtilsPose::AlignAnimatoinToAnimation(SAController* from, SAController* to) {
   if (!from || !to) return;
-  engine::Transform* fr = from->animationObjectTransform ? from->animationObjectTransform.get() : from->transform();
-  engine::Transform* tr = to->animationObjectTransform ? to->animationObjectTransform.get() : to->transform();
+  engine::Transform* fr = from->rootTransform();
+  engine::Transform* tr = to->rootTransform();
   tr->SetPositionAndRotation(fr->position(), fr->rotation());
   const size_t n = std::min(from->animationLimbs.size(), to->animationLimbs.size());
   for (size_t i = 0; i < n; ++i) {

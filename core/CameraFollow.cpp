@@ -88,12 +88,8 @@ void CameraFollow::set_target(Transform* t) {
 
 void CameraFollow::TrackSLimbsHolder(ISLimbsHolder* holder, bool instantTeleport, const std::string& limbName) {
   if (!holder) return;
-  Transform* limb = nullptr;
-  for (ISLimb* l : holder->GetLimbs())
-    if (l && l->GetName() == limbName) {
-      limb = l->GetTransform();
-      break;
-    }
+  ISLimb* found = holder->FindLimb(limbName);
+  Transform* limb = found ? found->GetTransform() : nullptr;
   if (!limb) return;
   if (instantTeleport) SetCameraPosition(limb->position() + followOffset);
   set_target(limb);

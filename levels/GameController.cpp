@@ -45,7 +45,9 @@ const char* LevelTypeName(LevelType t) {
   return "none";
 }
 
-void AllowAndStopSlowmotion(bool endShootMode) {
+}  // namespace
+
+void GameController::AllowAndStopSlowmotion(bool endShootMode) {
   SlowmotionManager* slow = SlowmotionManager::InstanceIfExist();
   if (slow) slow->canStopSlowmotion = true;
   if (endShootMode) {
@@ -53,7 +55,6 @@ void AllowAndStopSlowmotion(bool endShootMode) {
   }
   if (slow) slow->StopSlowmotion();
 }
-}  // namespace
 
 SO_LevelInfo* GameController::levelInfo() const {
   engine::World* w = engine::World::current();

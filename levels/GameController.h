@@ -57,6 +57,9 @@ class GameController : public engine::Component {
   virtual std::type_index GetGameControllerType() const { return typeid(GameController); }
 
   void StartGameController() { StartGame(); }
+  // Lets the running slow motion be stopped and stops it; with endShootMode,
+  // the player's shoot mode ends first.
+  static void AllowAndStopSlowmotion(bool endShootMode);
   bool CanTriggerMapStages() const;
 
   void OnDestroy() override;

@@ -32,8 +32,7 @@ void SStageHandler::Link() {
 
 engine::Transform* SStageHandler::animatedBody() const {
   SAController* a = animationController.get();
-  if (!a) return nullptr;
-  return a->animationObjectTransform ? a->animationObjectTransform.get() : a->transform();
+  return a ? a->rootTransform() : nullptr;
 }
 
 void SStageHandler::InitializeWithStage(StageController* stage) {

@@ -42,18 +42,8 @@ SController* PlayerController() {
 }
 
 engine::Transform* AnimatedSpine(SController* c) {
-  if (!c || !c->animationController) return nullptr;
-  for (ISLimb* l : c->animationController->GetLimbs())
-    if (l && l->GetName() == "spine0") return l->GetTransform();
-  return nullptr;
-}
-
-// Lets the running slow motion be stopped, and stops it.
-void AllowAndStopSlowmotion() {
-  if (SlowmotionManager* slow = SlowmotionManager::InstanceIfExist()) {
-    slow->canStopSlowmotion = true;
-    slow->StopSlowmotion();
-  }
+  ISLimb* l = c && c->animationController ? c->animationController->FindLimb("spine0") : nullptr;
+  return l ? l->GetTransform() : nullptr;
 }
 }  // namespace
 
@@ -136,7 +126,7 @@ void RunStageController::Update() {
   if (runStageState == RunStageState::isRunning) {
     if (GetTrackTargetsCount() > 0) {
       runStageState = RunStageState::isInZone;
-      AllowAndStopSlowmotion();
+      GameController::AllowAndStopSlowmotion(false);
       SlowmotionManager* slow = SlowmotionManager::instance();
       engine::Ref<RunStageController> self(this);
       // A stage that is gone ends the hold rather than freezing the game.
@@ -202,7 +192,7 @@ void RunStageController::OnSwitchToNewStage() {
 
 void RunStageController::OnResetToInitialStage() {
   StageController::OnResetToInitialStage();
-  AllowAndStopSlowmotion();
+  GameController::AllowAndStopSlowmotion(false);
   runStageState = RunStageState::none;
   ActivateArrow(false);
   LevelController* lc = LevelController::instance;

@@ -92,8 +92,7 @@ void RunStageEnterTrigger::PlayTransition(SController* controller) {
   if (GameController* gc = GameController::instance) gc->isAbleToRestart = false;
   isLerping = true;
   if (SAController* anim = controller->animationController.get()) {
-    engine::Transform* body =
-        anim->animationObjectTransform ? anim->animationObjectTransform.get() : anim->transform();
+    engine::Transform* body = anim->rootTransform();
     if (engine::Transform* anchor = animationAnchorPoint.get()) body->set_position(anchor->position());
     anim->PlayRunIdleAnimation();  // IK on, right-facing, "standing_idle"
     if (anim->anim) anim->anim->speed = 0;

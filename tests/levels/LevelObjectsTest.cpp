@@ -359,7 +359,7 @@ TEST_F(RunStageEnterTriggerTest, TheTorsoHandsTheLevelOverAfterTheWaitAndTheBlen
   EXPECT_TRUE(entry->isLerping);
   EXPECT_FALSE(gc()->isAbleToRestart);
   SAController* anim = sc->animationController.get();
-  engine::Transform* body = anim->animationObjectTransform ? anim->animationObjectTransform.get() : anim->transform();
+  engine::Transform* body = anim->rootTransform();
   EXPECT_NEAR((body->position() - anchorAt).magnitude(), 0, 1e-4f);
   EXPECT_EQ(anim->anim->currentStateName(), "standing_idle");
   EXPECT_EQ(anim->anim->speed, 0);
