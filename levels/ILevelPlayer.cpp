@@ -1,5 +1,7 @@
 #include "levels/ILevelPlayer.h"
 
+#include "character/SController.h"
+#include "engine/Object.h"
 #include "engine/World.h"
 
 namespace {
@@ -12,3 +14,8 @@ const bool g_resetHook = [] {
 
 ILevelPlayer* ILevelPlayer::instance() { return g_player; }
 void ILevelPlayer::set_instance(ILevelPlayer* player) { g_player = player; }
+
+SController* ILevelPlayer::controller() {
+  engine::Object* o = g_player ? g_player->PlayerObject() : nullptr;
+  return o ? o->GetComponentInChildren<SController>() : nullptr;
+}

@@ -5,6 +5,7 @@
 #include "levels/PlayerCustomConfiguration.h"
 
 class StageController;
+class SController;
 namespace engine {
 class Object;
 }
@@ -23,4 +24,7 @@ class ILevelPlayer {
   // The player of the level being played; null before one is spawned.
   static ILevelPlayer* instance();
   static void set_instance(ILevelPlayer* player);
+  // The stickman controller of that player (on its object or below); null
+  // without a player.
+  static SController* controller();
 };

@@ -36,11 +36,6 @@ engine::Object* PlayerObject() {
   return p ? p->PlayerObject() : nullptr;
 }
 
-SController* PlayerController() {
-  engine::Object* o = PlayerObject();
-  return o ? o->GetComponentInChildren<SController>() : nullptr;
-}
-
 engine::Transform* AnimatedSpine(SController* c) {
   ISLimb* l = c && c->animationController ? c->animationController->FindLimb("spine0") : nullptr;
   return l ? l->GetTransform() : nullptr;
@@ -79,7 +74,7 @@ void RunStageController::InitializeStage() {
   ILevelScreens* screens = ILevelScreens::current();
   screens->ActivateRunStageCanvas(true);
   screens->SetRunControlsBeforeRun();
-  SController* c = PlayerController();
+  SController* c = ILevelPlayer::controller();
   if (engine::Object* p = PlayerObject())
     if (SStageHandler* h = p->GetComponentInChildren<SStageHandler>()) h->InitializeWithStage(this);
   trackTargets.clear();
@@ -98,7 +93,7 @@ void RunStageController::InitializeStage() {
 void RunStageController::StartRunMotion(float p) {
   speedPercent = p;
   runStageState = RunStageState::isRunning;
-  if (SController* c = PlayerController())
+  if (SController* c = ILevelPlayer::controller())
     if (c->animationController) c->animationController->PlayRunAnimation(p);
 }
 
@@ -146,7 +141,7 @@ void RunStageController::Update() {
   if (input != 0)
     jumpAngle = std::clamp(jumpAngle + engine::Time::unscaledDeltaTime() * input * jumpAngleChangeSensitivity,
                            minJumpAngle, maxJumpAngle);
-  if (engine::Transform* spine = AnimatedSpine(PlayerController())) {
+  if (engine::Transform* spine = AnimatedSpine(ILevelPlayer::controller())) {
     const engine::Quat turn = engine::Quat::AngleAxis(jumpAngle, engine::Vec3::forward());
     SetArrowLocation(spine->position(), angleIsGlobal ? turn : GetStageRotation() * turn);
   }
@@ -160,7 +155,7 @@ bool RunStageController::SlowmotionEndTrigger() {
 }
 
 void RunStageController::OnSlowmotionEnd() {
-  SController* c = PlayerController();
+  SController* c = ILevelPlayer::controller();
   if (c) c->PerformRunJump(RunJumpArgs{jumpAngle, speedPercent});
   ILevelScreens::current()->ActivateRunStageCanvas(false);
   OnRunStagePassEvent e;

@@ -26,12 +26,6 @@ namespace {
 bool IsSpineLimb(const SPhysicsLimb* limb) {
   return limb->limbName == "spine0" || limb->limbName == "spine1" || limb->limbName == "spine2";
 }
-
-SController* PlayerController() {
-  ILevelPlayer* player = ILevelPlayer::instance();
-  engine::Object* o = player ? player->PlayerObject() : nullptr;
-  return o ? o->GetComponent<SController>() : nullptr;
-}
 }  // namespace
 
 void RunStageEnterTrigger::Describe(engine::Fields<RunStageEnterTrigger> f) {
@@ -81,7 +75,7 @@ void RunStageEnterTrigger::CheckAndPlay() {
   if (isLerping) return;
   ILevelPlayer* player = ILevelPlayer::instance();
   if (!player || player->IsInShootMode()) return;
-  SController* controller = PlayerController();
+  SController* controller = ILevelPlayer::controller();
   if (!controller) return;
   if (SPController* phys = controller->physicsController.get(); phys && phys->isGrabbing()) return;
   PlayTransition(controller);
