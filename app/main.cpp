@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "core/App.h"
+#include "core/app/App.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/input/ScriptedInput.h"

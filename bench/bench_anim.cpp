@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "character/SAController.h"
+#include "character/skeleton/SAController.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Resources.h"

@@ -5,9 +5,9 @@
 #include <new>
 #include <vector>
 
-#include "core/EventManager.h"
-#include "core/Pool.h"
-#include "core/PoolObject.h"
+#include "core/events/EventManager.h"
+#include "core/pools/Pool.h"
+#include "core/pools/PoolObject.h"
 #include "engine/Object.h"
 #include "engine/World.h"
 

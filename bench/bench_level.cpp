@@ -7,7 +7,7 @@
 
 #include "engine/Log.h"
 #include "engine/input/ScriptedInput.h"
-#include "levels/GameController.h"
+#include "levels/game/GameController.h"
 #include "support/GameFixture.h"
 
 namespace {

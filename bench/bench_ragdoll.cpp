@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "character/DontGoThroughThings.h"
-#include "character/PInitSettings.h"
-#include "character/SALerp.h"
-#include "character/SController.h"
-#include "character/SPController.h"
-#include "character/SPhysicsLimb.h"
+#include "character/ragdoll/DontGoThroughThings.h"
+#include "character/ragdoll/PInitSettings.h"
+#include "character/skeleton/SALerp.h"
+#include "character/control/SController.h"
+#include "character/ragdoll/SPController.h"
+#include "character/ragdoll/SPhysicsLimb.h"
 #include "engine/Layers.h"
 #include "engine/Object.h"
 #include "engine/Resources.h"

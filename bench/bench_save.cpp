@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/GameData_v2.h"
+#include "core/save/GameData_v2.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"

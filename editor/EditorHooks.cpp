@@ -1,5 +1,5 @@
 // Lets the start-up chain make the map manager (it lives above core).
-#include "core/GameHooks.h"
+#include "core/seams/GameHooks.h"
 #include "editor/map/MapManager.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "editor/GM_Editor.h"
 
-#include "core/Log.h"
+#include "core/util/Log.h"
 #include "engine/Registry.h"
 
 TUMBLER_COMPONENT(GM_Editor);

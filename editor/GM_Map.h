@@ -1,6 +1,6 @@
 #pragma once
 // Placeholder until the editor game modes land.
-#include "core/GameMode.h"
+#include "core/app/GameMode.h"
 
 class GM_Map : public GameMode {
  public:

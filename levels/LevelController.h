@@ -7,14 +7,14 @@
 #include <string_view>
 #include <vector>
 
-#include "core/CameraFollow.h"
-#include "core/SO_LevelInfo.h"
-#include "core/SpecialEquipmentUseLimit.h"
+#include "core/camera/CameraFollow.h"
+#include "core/assets/SO_LevelInfo.h"
+#include "core/assets/SpecialEquipmentUseLimit.h"
 #include "engine/Component.h"
 #include "engine/Reflect.h"
 #include "levels/LevelStage.h"
 #include "levels/LevelStageControls.h"
-#include "levels/MapConfigurationData.h"
+#include "levels/game/MapConfigurationData.h"
 
 class LevelController : public engine::Component {
  public:

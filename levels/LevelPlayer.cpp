@@ -1,6 +1,6 @@
 #include "levels/LevelPlayer.h"
 
-#include "character/SController.h"
+#include "character/control/SController.h"
 #include "engine/Registry.h"
 #include "levels/stages/StageController.h"
 

@@ -5,7 +5,7 @@
 // shoot mode on to the stickman's controller.
 #include "engine/Component.h"
 #include "engine/Reflect.h"
-#include "levels/ILevelPlayer.h"
+#include "levels/seams/ILevelPlayer.h"
 
 class LevelPlayer : public engine::Component, public ILevelPlayer {
  public:

@@ -2,7 +2,7 @@
 // The running level's side of the play controls: the run stage's start and
 // jump buttons reach the loaded run stage. The other stages' controls are
 // still only recorded by the shared stand-in until those stages take them.
-#include "levels/IStageControls.h"
+#include "levels/seams/IStageControls.h"
 
 class LevelStageControls : public IStageControls {
  public:

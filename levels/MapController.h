@@ -2,7 +2,7 @@
 // Collects the level scene's stages, enemies and flags when the level starts.
 #include "engine/Component.h"
 #include "engine/Reflect.h"
-#include "levels/MapConfigurationData.h"
+#include "levels/game/MapConfigurationData.h"
 
 class MapController : public engine::Component {
  public:

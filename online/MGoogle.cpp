@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "core/Log.h"
-#include "core/VelmorUtilsInstance.h"
+#include "core/util/Log.h"
+#include "core/app/VelmorUtilsInstance.h"
 #include "engine/World.h"
 #include "online/Network.h"
 

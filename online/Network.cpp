@@ -5,11 +5,11 @@
 #include <charconv>
 #include <cmath>
 
-#include "core/Game.h"
-#include "core/GameMode.h"
-#include "core/Log.h"
-#include "core/SO_App.h"
-#include "core/WebRequest.h"
+#include "core/app/Game.h"
+#include "core/app/GameMode.h"
+#include "core/util/Log.h"
+#include "core/app/SO_App.h"
+#include "core/web/WebRequest.h"
 #include "engine/Application.h"
 #include "engine/Registry.h"
 #include "engine/Time.h"

@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "core/IGameSystem.h"
-#include "core/MFormat.h"
-#include "core/UserRole.h"
+#include "core/seams/IGameSystem.h"
+#include "core/util/MFormat.h"
+#include "core/app/UserRole.h"
 #include "engine/Component.h"
 #include "engine/Reflect.h"
 #include "engine/Routine.h"

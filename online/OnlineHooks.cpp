@@ -2,12 +2,12 @@
 // the start-up chain, the dialog window and the platform's link opener.
 #include <SDL2/SDL.h>
 
-#include "core/GameHooks.h"
-#include "core/Log.h"
+#include "core/seams/GameHooks.h"
+#include "core/util/Log.h"
 #include "engine/Application.h"
 #include "online/Network.h"
 #include "online/transport/ENetLibrary.h"
-#include "ui/DialogWindow.h"
+#include "ui/dialog/DialogWindow.h"
 
 namespace {
 const bool registered = [] {

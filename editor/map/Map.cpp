@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/Log.h"
+#include "core/util/Log.h"
 #include "editor/map/MapFactory.h"
 #include "editor/map/MapObject.h"
 #include "editor/map/Tag.h"

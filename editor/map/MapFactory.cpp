@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "core/Log.h"
+#include "core/util/Log.h"
 #include "editor/map/Map.h"
 #include "editor/map/MapObject.h"
 #include "editor/map/SO_MapObjectInfo.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "core/Log.h"
+#include "core/util/Log.h"
 #include "editor/tag/StreamExt.h"
 #include "editor/tag/TagContainer.h"
 #include "editor/tag/TagUtils.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/IGameSystem.h"
+#include "core/seams/IGameSystem.h"
 #include "editor/map/MapContent.h"
 #include "editor/map/MapData.h"
 #include "editor/map/MapInfo.h"

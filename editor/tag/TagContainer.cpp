@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/Log.h"
+#include "core/util/Log.h"
 #include "editor/tag/TagStream.h"
 
 TagContainer::TagMap::TagMap(const TagMap& other)

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <limits>
 
-#include "core/Log.h"
+#include "core/util/Log.h"
 #include "editor/tag/TagArena.h"
 #include "editor/tag/TagContainer.h"
 #include "editor/tag/TagError.h"

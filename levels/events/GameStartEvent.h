@@ -1,5 +1,5 @@
 #pragma once
-#include "core/GameEvent.h"
+#include "core/events/GameEvent.h"
 
 // Raised when a level starts (once per scene load, after the level's lists are built).
 class GameStartEvent : public GameEvent {};

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/GameEvent.h"
+#include "core/events/GameEvent.h"
 
 // The standing jump was performed.
 class OnJumpStagePassEvent : public GameEvent {

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/GameEvent.h"
+#include "core/events/GameEvent.h"
 
 // The loaded ladder stage is entered.
 class OnLadderStageEnterEvent : public GameEvent {};

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/GameEvent.h"
+#include "core/events/GameEvent.h"
 
 // The player left the ladder (jump, drop, hang or hand-over).
 class OnLadderStagePassEvent : public GameEvent {};

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/GameEvent.h"
+#include "core/events/GameEvent.h"
 
 // The run stage's jump happened.
 class OnRunStagePassEvent : public GameEvent {

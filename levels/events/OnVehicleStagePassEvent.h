@@ -1,5 +1,5 @@
 #pragma once
-#include "core/GameEvent.h"
+#include "core/events/GameEvent.h"
 
 // The vehicle stage reached its end line or the player dismounted.
 class OnVehicleStagePassEvent : public GameEvent {};

@@ -1,14 +1,14 @@
 #include "levels/objects/GameFlag.h"
 
-#include "core/EffectsManager.h"
-#include "core/MCFuncExt.h"
-#include "core/SoundPlaySettings.h"
+#include "core/effects/EffectsManager.h"
+#include "core/routines/MCFuncExt.h"
+#include "core/effects/SoundPlaySettings.h"
 #include "engine/Registry.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tweens.h"
-#include "levels/GameController.h"
+#include "levels/game/GameController.h"
 
 TUMBLER_COMPONENT(GameFlag);
 

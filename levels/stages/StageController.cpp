@@ -3,8 +3,8 @@
 #include "engine/Registry.h"
 #include "engine/Transform.h"
 #include "engine/TypeName.h"
-#include "levels/ILevelPlayer.h"
-#include "levels/ILevelScreens.h"
+#include "levels/seams/ILevelPlayer.h"
+#include "levels/seams/ILevelScreens.h"
 
 TUMBLER_COMPONENT(StageController);
 

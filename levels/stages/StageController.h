@@ -5,7 +5,7 @@
 #include <string>
 #include <typeindex>
 
-#include "core/GameEvent.h"
+#include "core/events/GameEvent.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Reflect.h"

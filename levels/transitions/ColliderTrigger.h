@@ -2,7 +2,7 @@
 // Relays its object's trigger volume as events: bodies on layers of
 // layerMask entering or leaving it. The transitions placed in a level listen
 // to it.
-#include "character/SEvent.h"
+#include "character/control/SEvent.h"
 #include "engine/Component.h"
 #include "engine/Reflect.h"
 #include "levels/transitions/ColliderTriggerState.h"

@@ -1,6 +1,6 @@
 #include "online/local/LocalClient.h"
 
-#include "core/Log.h"
+#include "core/util/Log.h"
 
 void LocalClient::Init() {
   network = std::make_unique<ENetTransport<Net::Local::ILocalMessage>>();

@@ -1,7 +1,7 @@
 #pragma once
 // Holder of the local-network client and server. Initialised at start-up;
 // nothing starts either side yet.
-#include "core/IGameSystem.h"
+#include "core/seams/IGameSystem.h"
 #include "engine/Component.h"
 #include "online/local/LocalClient.h"
 #include "online/local/LocalServer.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "core/Log.h"
+#include "core/util/Log.h"
 #include "online/transport/NetworkUtils.h"
 #include "online/transport/Utf.h"
 

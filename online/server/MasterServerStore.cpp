@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "core/Log.h"
+#include "core/util/Log.h"
 
 namespace {
 

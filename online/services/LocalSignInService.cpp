@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "core/Log.h"
+#include "core/util/Log.h"
 #include "engine/Settings.h"
 
 LocalSignInService::LocalSignInService(Options options) : options_(std::move(options)) {}

@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "core/Log.h"
+#include "core/util/Log.h"
 
 namespace {
 std::mutex gMutex;

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/Log.h"
+#include "core/util/Log.h"
 #include "online/transport/ENetTransportCore.h"
 #include "online/transport/MessageProtocol.h"
 #include "online/transport/MessageRouter.h"

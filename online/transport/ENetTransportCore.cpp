@@ -4,7 +4,7 @@
 
 #include <exception>
 
-#include "core/Log.h"
+#include "core/util/Log.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "core/Log.h"
+#include "core/util/Log.h"
 #include "online/transport/MessageProtocol.h"
 
 template <class T>

@@ -3,13 +3,13 @@
 // the manual clock.
 #include <string>
 
-#include "character/PInitSettings.h"
-#include "character/SAController.h"
-#include "character/SActiveAnimation.h"
-#include "character/SALerp.h"
-#include "character/SController.h"
-#include "character/SPController.h"
-#include "character/SPhysicsLimb.h"
+#include "character/ragdoll/PInitSettings.h"
+#include "character/skeleton/SAController.h"
+#include "character/skeleton/SActiveAnimation.h"
+#include "character/skeleton/SALerp.h"
+#include "character/control/SController.h"
+#include "character/ragdoll/SPController.h"
+#include "character/ragdoll/SPhysicsLimb.h"
 #include "engine/Layers.h"
 #include "engine/Log.h"
 #include "engine/Object.h"

@@ -12,8 +12,8 @@
 #include <signal.h>
 #include <thread>
 
-#include "core/Game.h"
-#include "core/GameMode.h"
+#include "core/app/Game.h"
+#include "core/app/GameMode.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Object.h"

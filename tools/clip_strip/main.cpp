@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "character/SAController.h"
+#include "character/skeleton/SAController.h"
 #include "engine/Object.h"
 #include "engine/Resources.h"
 #include "engine/Transform.h"

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <csignal>
 
-#include "core/Log.h"
+#include "core/util/Log.h"
 #include "online/server/MasterServer.h"
 #include "online/transport/ENetLibrary.h"
 

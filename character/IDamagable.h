@@ -1,8 +1,0 @@
-#pragma once
-#include "character/DamageArgs.h"
-
-class IDamagable {
- public:
-  virtual ~IDamagable() = default;
-  virtual void TakeDamage(DamageArgs* args) = 0;
-};

@@ -1,9 +1,0 @@
-#include "core/FloatValue.h"
-
-#include "core/MRandom.h"
-
-float FloatValue::GetValue() const { return type == Type::RandomRange ? MRandom::Range(min, max) : constant; }
-
-void FloatValue::Describe(engine::Fields<FloatValue> f) {
-  f("type", &FloatValue::type)("constant", &FloatValue::constant)("min", &FloatValue::min)("max", &FloatValue::max);
-}

@@ -1,5 +1,0 @@
-#include "core/GameMode.h"
-
-#include "engine/Registry.h"
-
-TUMBLER_COMPONENT(GameMode);

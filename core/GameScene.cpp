@@ -1,3 +1,0 @@
-#include "core/GameScene.h"
-
-TUMBLER_ASSET(GameScene);

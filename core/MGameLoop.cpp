@@ -1,5 +1,0 @@
-#include "core/MGameLoop.h"
-
-#include "engine/Registry.h"
-
-TUMBLER_COMPONENT(MGameLoop);

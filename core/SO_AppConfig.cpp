@@ -1,5 +1,0 @@
-#include "core/SO_AppConfig.h"
-
-#include "engine/Registry.h"
-
-TUMBLER_COMPONENT(SO_AppConfig);

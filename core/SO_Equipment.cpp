@@ -1,5 +1,0 @@
-#include "core/SO_Equipment.h"
-
-#include "engine/Registry.h"
-
-TUMBLER_ASSET(SO_Equipment);

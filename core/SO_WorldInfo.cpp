@@ -1,5 +1,0 @@
-#include "core/SO_WorldInfo.h"
-
-#include "engine/Registry.h"
-
-TUMBLER_ASSET(SO_WorldInfo);

@@ -1,8 +1,0 @@
-#include "core/SceneEntryPoint.h"
-
-#include "core/SO_App.h"
-#include "engine/Registry.h"
-
-TUMBLER_COMPONENT(SceneEntryPoint);
-
-void SceneEntryPoint::Awake() { SO_App::InitIfNeeded(nullptr); }

@@ -1,5 +1,0 @@
-#include "core/ScenePoolManager.h"
-
-#include "engine/Registry.h"
-
-TUMBLER_COMPONENT(ScenePoolManager);

@@ -1,0 +1,3 @@
+#include "core/app/GameScene.h"
+
+TUMBLER_ASSET(GameScene);

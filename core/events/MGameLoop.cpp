@@ -1,0 +1,5 @@
+#include "core/events/MGameLoop.h"
+
+#include "engine/Registry.h"
+
+TUMBLER_COMPONENT(MGameLoop);

@@ -1,9 +1,0 @@
-#pragma once
-#include "core/GameMode.h"
-
-class GM_Game : public GameMode {
- public:
-  GM_Game() { gameModeType = GameModeType::Game; }
-  void Init() override;
-  void Stop() override;
-};

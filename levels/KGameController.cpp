@@ -1,5 +1,0 @@
-#include "levels/KGameController.h"
-
-#include "engine/Registry.h"
-
-TUMBLER_COMPONENT(KGameController);

@@ -1,0 +1,5 @@
+#include "levels/game/KGameController.h"
+
+#include "engine/Registry.h"
+
+TUMBLER_COMPONENT(KGameController);

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Object.h"
+#include "engine/Resources.h"
+#include "engine/Time.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "levels/LevelController.h"
+#include "levels/stages/RunStageController.h"
+#include "support/GameFixture.h"
+#include "levels/seams/ILevelScreens.h"
+#include "ui/hub/CanvasController.h"
+#include "levels/seams/IStageControls.h"
+
+using namespace engine;
+
+namespace {
+
+class CanvasHubTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(game.booted()) << game.bootError();
+    stage.Clear();
+    stage.canClimb = true;
+    Time::set_timeScale(1);
+    before = ILevelScreens::current();
+    Object* proto = Resources::LoadTemplate("UI/CanvasController");
+    ASSERT_NE(proto, nullptr);
+    root = Object::Instantiate(proto);
+    ASSERT_NE(root, nullptr);
+    hub = root->GetComponent<CanvasController>();
+    ASSERT_NE(hub, nullptr);
+    // Stand-ins for the screens other parts of the game provide.
+    inGame = MakeScreen("InGameCanvas");
+    beforeGame = MakeScreen("BeforeGameCanvas");
+    hud = MakeScreen("GameControllerCanvas");
+    hub->inGameCanvas = inGame;
+    hub->beforeGameCanvas = beforeGame;
+    hub->gameControllerCanvas = hud;
+    CanvasController::links = {};
+    auto& l = CanvasController::links;
+    l.BeforeGameCanvas_ShowInGame = [this](bool b) { Note(b ? "ShowInGame(true)" : "ShowInGame(false)"); };
+    l.BeforeGameCanvas_OnHide = [this] { Note("OnHide"); };
+    l.BeforeGameCanvas_UpdateSpecialEquipmentIcon = [this] { Note("UpdateSpecialEquipmentIcon"); };
+    l.InGameCanvas_OnActivate = [this](bool) { Note("InGameCanvas.OnActivate"); };
+    l.InGameCanvas_HideAllSpecialEquipmentButton = [this] { Note("HideAllSpecialEquipmentButton"); };
+    l.GameControllerCanvas_UpdateMoneyText = [this] { Note("UpdateMoneyText"); };
+    hub->PreInitialize();
+    game.Step(2);
+  }
+  void TearDown() override {
+    CanvasController::links = {};
+    Time::set_timeScale(1);
+    LevelController::instance = nullptr;
+    if (level) Object::Destroy(level);
+    if (root) Object::Destroy(root);
+    game.Step();
+  }
+  Object* MakeScreen(const std::string& name) {
+    Object* o = Object::Create(name);
+    o->AddComponent<RectTransform>();
+    o->AddComponent<CanvasGroup>();
+    return o;
+  }
+  void Note(std::string s) { calls.push_back(std::move(s)); }
+  // Past every 0.3 s fade.
+  void Settle() { game.Step(30); }
+  static float Alpha(Object* o) { return o->GetComponent<CanvasGroup>()->alpha; }
+  static bool On(Component* c) { return c->gameObject()->activeSelf(); }
+
+  testing_support::GameFixture game;
+  StageControlsStandIn& stage = StageControlsStandIn::Shared();
+  ILevelScreens* before = nullptr;  // the game's own hub
+  Object* root = nullptr;
+  Object* level = nullptr;
+  CanvasController* hub = nullptr;
+  Object *inGame = nullptr, *beforeGame = nullptr, *hud = nullptr;
+  std::vector<std::string> calls;
+};
+
+TEST_F(CanvasHubTest, TemplateWiresEveryControlCanvasAndPublishesThem) {
+  EXPECT_EQ(CanvasController::instance, hub);
+  EXPECT_EQ(RunStageCanvas::instance, hub->runStageCanvas.get());
+  EXPECT_EQ(JumpStageCanvas::instance, hub->jumpStageCanvas.get());
+  EXPECT_EQ(LadderStageCanvas::instance, hub->ladderStageCanvas.get());
+  EXPECT_EQ(VehicleStageCanvas::instance, hub->vehicleStageCanvas.get());
+  EXPECT_EQ(ShootModeCanvas::instance, hub->shootModeCanvas.get());
+  auto* run = hub->runStageCanvas.get();
+  ASSERT_NE(run, nullptr);
+  EXPECT_TRUE(run->runStartButton && run->beforeRunGroup && run->runDirectionGroup && run->leftAngleButton &&
+              run->rightAngleButton);
+  ASSERT_TRUE(run->runStartButton->progressImage);
+  EXPECT_TRUE(hub->jumpStageCanvas->jumpStartButton && hub->ladderStageCanvas->ladderJumpButton &&
+              hub->vehicleStageCanvas->gasGroup && hub->shootModeCanvas->ammoText);
+  // Screens this scene does not have are named in the log.
+  EXPECT_TRUE(game.log().Contains("CanvasController: no weaponMenu in this scene; its screen is skipped"));
+}
+
+TEST_F(CanvasHubTest, StageCanvasAndInGameCanvasSwapWithFades) {
+  inGame->SetActive(true);
+  calls.clear();
+  hub->ActivateRunStageCanvas(true);
+  // Hiding the in-game canvas refreshes the equipment icon first; nothing is activated.
+  EXPECT_EQ(calls, std::vector<std::string>{"UpdateSpecialEquipmentIcon"});
+  Object* run = hub->runStageCanvas->gameObject();
+  EXPECT_TRUE(run->activeSelf());
+  EXPECT_LT(Alpha(run), 0.05f);
+  EXPECT_TRUE(inGame->activeSelf());
+  // Input to the hiding canvas pauses for the first quarter of its fade.
+  EXPECT_FALSE(inGame->GetComponent<CanvasGroup>()->blocksRaycasts);
+  game.Step(9);
+  EXPECT_GT(Alpha(run), 0.1f);
+  EXPECT_LT(Alpha(run), 0.99f);
+  EXPECT_TRUE(inGame->activeSelf());
+  Settle();
+  EXPECT_NEAR(Alpha(run), 1, 1e-4f);
+  EXPECT_FALSE(inGame->activeSelf());
+  EXPECT_TRUE(inGame->GetComponent<CanvasGroup>()->blocksRaycasts);
+
+  calls.clear();
+  hub->ActivateRunStageCanvas(false);
+  // Showing the in-game canvas does not touch the icon.
+  EXPECT_EQ(calls, std::vector<std::string>{"InGameCanvas.OnActivate"});
+  EXPECT_TRUE(inGame->GetComponent<CanvasGroup>()->blocksRaycasts);
+  Settle();
+  EXPECT_FALSE(run->activeSelf());
+  EXPECT_TRUE(inGame->activeSelf());
+  EXPECT_NEAR(Alpha(inGame), 1, 1e-4f);
+}
+
+TEST_F(CanvasHubTest, ShowBeforeGameCanvasSwitchesEveryControlCanvasOffAtOnce) {
+  for (Component* c : {static_cast<Component*>(hub->runStageCanvas.get()), static_cast<Component*>(hub->jumpStageCanvas.get()),
+                       static_cast<Component*>(hub->ladderStageCanvas.get()),
+                       static_cast<Component*>(hub->vehicleStageCanvas.get()),
+                       static_cast<Component*>(hub->shootModeCanvas.get())})
+    c->gameObject()->SetActive(true);
+  calls.clear();
+  hub->ShowBeforeGameCanvas();
+  EXPECT_FALSE(On(hub->runStageCanvas.get()));
+  EXPECT_FALSE(On(hub->jumpStageCanvas.get()));
+  EXPECT_FALSE(On(hub->ladderStageCanvas.get()));
+  EXPECT_FALSE(On(hub->vehicleStageCanvas.get()));
+  EXPECT_FALSE(On(hub->shootModeCanvas.get()));
+  EXPECT_EQ(calls, (std::vector<std::string>{"HideAllSpecialEquipmentButton", "ShowInGame(true)"}));
+  calls.clear();
+  hub->OnEnterInGameStage();
+  EXPECT_EQ(calls, std::vector<std::string>{"ShowInGame(false)"});
+}
+
+TEST_F(CanvasHubTest, OnlyTheFirstStartInputOfAStageEntryHidesThePanel) {
+  hub->beforeGameGroupHided = false;
+  beforeGame->SetActive(true);
+  calls.clear();
+  hub->HideBeforeGameGroup();
+  EXPECT_TRUE(hub->beforeGameGroupHided);
+  EXPECT_EQ(calls, std::vector<std::string>{"OnHide"});
+  game.Step(9);
+  float mid = Alpha(beforeGame);
+  EXPECT_LT(mid, 0.9f);
+  hub->HideBeforeGameGroup();
+  // No second fade: the alpha is not put back to 1.
+  EXPECT_NEAR(Alpha(beforeGame), mid, 1e-4f);
+  EXPECT_EQ(calls.size(), 1u);
+  Settle();
+  EXPECT_FALSE(beforeGame->activeSelf());
+}
+
+TEST_F(CanvasHubTest, CurrentStageControlsBeforeAnyStageDoNothing) {
+  ASSERT_EQ(LevelController::instance, nullptr);
+  Object* run = hub->runStageCanvas->gameObject();
+  run->SetActive(true);
+  hub->ActivateCurrentStageControlls(false);
+  EXPECT_FALSE(hub->currentStageControllIsActive());
+  EXPECT_TRUE(run->activeSelf());
+  run->SetActive(false);
+  hub->ActivateCurrentStageControlls(true);
+  EXPECT_TRUE(hub->currentStageControllIsActive());
+  game.Step(60);
+  EXPECT_FALSE(run->activeSelf());
+}
+
+TEST_F(CanvasHubTest, ShopCloseBringsRunControlsBackAfterScaledDelayUnlessAnotherOpens) {
+  level = Object::Create("Level");
+  auto* lc = level->AddComponent<LevelController>();
+  auto* runStage = level->AddComponent<RunStageController>();
+  lc->currentStage.stageController = runStage;
+  LevelController::instance = lc;
+  Object* run = hub->runStageCanvas->gameObject();
+  run->SetActive(true);
+
+  // A shop opens: off at once, without a fade.
+  hub->ActivateCurrentStageControlls(false);
+  EXPECT_FALSE(run->activeSelf());
+  // It closes: never shown at once, and a paused game keeps it away.
+  hub->ActivateCurrentStageControlls(true);
+  EXPECT_FALSE(run->activeSelf());
+  Time::set_timeScale(0);
+  game.Step(60);
+  EXPECT_FALSE(run->activeSelf());
+  Time::set_timeScale(1);
+  game.Step(20);  // 0.33 s
+  EXPECT_FALSE(run->activeSelf());
+  game.Step(6);  // past 0.4 s
+  EXPECT_TRUE(run->activeSelf());
+  game.Step(12);  // the 0.15 s fade is over
+  EXPECT_NEAR(Alpha(run), 1, 1e-4f);
+
+  // Closing, then opening another shop within 0.4 s keeps the controls off.
+  hub->ActivateCurrentStageControlls(false);
+  hub->ActivateCurrentStageControlls(true);
+  game.Step(12);
+  hub->ActivateCurrentStageControlls(false);
+  game.Step(60);
+  EXPECT_FALSE(run->activeSelf());
+
+  // The stunt shop follows the same contract and refreshes the money on close.
+  calls.clear();
+  hub->ActivateStuntsCanvas(false);
+  EXPECT_EQ(calls, std::vector<std::string>{"UpdateMoneyText"});
+  game.Step(30);
+  EXPECT_TRUE(run->activeSelf());
+  EXPECT_TRUE(hud->activeSelf());
+  EXPECT_TRUE(beforeGame->activeSelf());
+}
+
+TEST_F(CanvasHubTest, TheLevelReachesTheHubThroughItsScreens) {
+  ILevelScreens* screens = ILevelScreens::current();
+  ASSERT_NE(screens, &LevelScreensStandIn::Shared());
+  screens->SetBeforeGameGroupHided(true);
+  EXPECT_TRUE(hub->beforeGameGroupHided);
+  screens->SetBeforeGameGroupHided(false);
+  EXPECT_FALSE(screens->BeforeGameGroupHided());
+  calls.clear();
+  screens->ShowBeforeGameCanvas();
+  EXPECT_EQ(calls, (std::vector<std::string>{"HideAllSpecialEquipmentButton", "ShowInGame(true)"}));
+  screens->ActivateRunStageCanvas(true);
+  EXPECT_TRUE(On(hub->runStageCanvas.get()));
+  screens->ActivateCanvasObject(false);
+  EXPECT_FALSE(root->activeSelf());
+  screens->ActivateCanvasObject(true);
+  EXPECT_TRUE(root->activeSelf());
+  // The HUD's calls pass on to the screens registered before.
+  LevelScreensStandIn::Shared().Clear();
+  screens->UpdateMoneyText();
+  EXPECT_EQ(LevelScreensStandIn::Shared().Count("UpdateMoneyText"), 1);
+  Object::Destroy(root);
+  root = nullptr;
+  game.Step();
+  EXPECT_EQ(ILevelScreens::current(), before);
+}
+
+}  // namespace

@@ -1,5 +1,0 @@
-#include "ui/MainMenuCanvas.h"
-
-#include "engine/Registry.h"
-
-TUMBLER_COMPONENT(MainMenuCanvas);

@@ -1,5 +1,0 @@
-#include "ui/MenuLevelsCanvas.h"
-
-#include "engine/Registry.h"
-
-TUMBLER_COMPONENT(MenuLevelsCanvas);

@@ -1,5 +1,0 @@
-#include "ui/SettingsUI.h"
-
-#include "engine/Registry.h"
-
-TUMBLER_COMPONENT(SettingsUI);

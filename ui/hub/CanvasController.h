@@ -1,0 +1,110 @@
+#pragma once
+// The hub of the level screens. It holds every screen of a level, publishes
+// each as the singleton of its type and decides which is visible: the
+// before-game panel, the control canvas of the current stage, the in-game
+// canvas, the shops, the HUD. Stages, the weapon controller, the shops and
+// the start buttons call it; it polls nothing itself.
+//
+// Screens that are built elsewhere (before-game panel, play controls, shops,
+// HUD) are plain object references here; their own operations come through
+// `links`. A reference or link that is not set is skipped, and PreInitialize
+// logs each missing reference by name.
+#include <functional>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Ref.h"
+#include "engine/tween/Tween.h"
+#include "ui/controls/JumpStageCanvas.h"
+#include "ui/controls/LadderStageCanvas.h"
+#include "ui/controls/RunStageCanvas.h"
+#include "ui/controls/ShootModeCanvas.h"
+#include "ui/controls/VehicleStageCanvas.h"
+
+class CanvasController : public engine::Component {
+ public:
+  // Operations of the screens the hub does not own.
+  struct Links {
+    std::function<void()> BeforeGameCanvas_SetInstance;
+    std::function<void(bool)> BeforeGameCanvas_ShowInGame;
+    std::function<void()> BeforeGameCanvas_OnHide;
+    std::function<void()> BeforeGameCanvas_UpdateSpecialEquipmentIcon;
+    std::function<void()> InGameCanvas_SetInstance;
+    std::function<void(bool)> InGameCanvas_OnActivate;
+    std::function<void()> InGameCanvas_HideAllSpecialEquipmentButton;
+    std::function<void()> SpecialEquipmentMenu_SetInstance;
+    std::function<void()> SpecialEquipmentMenu_LoadData;
+    std::function<void()> SpecialEquipmentMenu_SaveData;
+    std::function<void(bool)> SpecialEquipmentMenu_Show;
+    std::function<void(bool)> WeaponMenu_Show;
+    std::function<void(bool)> OutfitCanvasManager_Show;
+    std::function<void(bool)> StuntUI_v2_Show;
+    std::function<void()> GameControllerCanvas_SetInstance;
+    std::function<void()> GameControllerCanvas_UpdateMoneyText;
+  };
+
+  static inline CanvasController* instance = nullptr;
+  engine::Ref<RunStageCanvas> runStageCanvas;
+  engine::Ref<JumpStageCanvas> jumpStageCanvas;
+  engine::Ref<LadderStageCanvas> ladderStageCanvas;
+  engine::Ref<VehicleStageCanvas> vehicleStageCanvas;
+  engine::Ref<ShootModeCanvas> shootModeCanvas;
+  engine::Ref<engine::Object> inGameCanvas;
+  engine::Ref<engine::Object> beforeGameCanvas;
+  engine::Ref<engine::Object> outfitCanvasManager;
+  engine::Ref<engine::Object> weaponMenu;
+  engine::Ref<engine::Object> specialEquipmentMenu;
+  engine::Ref<engine::Object> gameControllerCanvas;
+  engine::Ref<engine::Object> leftPanel;
+  engine::Ref<engine::Object> stuntUI;
+  bool beforeGameGroupHided = false;
+
+  static inline Links links;
+
+  static constexpr float FadeDuration = 0.3f;
+  // Scaled seconds after a shop closes before the stage's controls return.
+  static constexpr float StageControlsReturnDelay = 0.4f;
+  static constexpr float StageControlsReturnFade = 0.15f;
+
+  bool currentStageControllIsActive() const { return currentStageControllIsActive_; }
+
+  void PreInitialize();
+  void Initialize();
+  void ShowBeforeGameCanvas();
+  void OnEnterInGameStage();
+  void HideAllStageCanvas();
+  void HideBeforeGameGroup();
+
+  void ActivateRunStageCanvas(bool activate);
+  void ActivateJumpStageCanvas(bool activate);
+  void ActivateLadderStageCanvas(bool activate);
+  void ActivateVehicleStageCanvas(bool activate);
+  void ActivateShootModeCanvas(bool activate);
+  void ActivateInGameCanvas(bool activate);
+  void ActivateCurrentStageControlls(bool activate);
+
+  void ActivateWeaponMenu(bool activate);
+  void ActivateOutfitMenu(bool activate);
+  void ActivateSpecialEquipmentMenu(bool activate);
+  void ActivateStuntsMenu(bool activate);
+  void ActivateStuntsCanvas(bool activate);
+
+  void OnDestroy() override;
+
+  static void Describe(engine::Fields<CanvasController> f);
+
+ private:
+  void ActivateStageCanvas(engine::Component* canvas, bool activate);
+  // The control canvas of the current stage; null before any stage or for
+  // a stage without one.
+  engine::Object* CurrentStageCanvas() const;
+  static void Call(const std::function<void()>& fn) {
+    if (fn) fn();
+  }
+  static void Call(const std::function<void(bool)>& fn, bool v) {
+    if (fn) fn(v);
+  }
+
+  bool currentStageControllIsActive_ = false;
+  engine::TweenPtr stageControlsReturn_;
+};

@@ -1,0 +1,70 @@
+#include "ui/hub/CanvasHubScreens.h"
+
+#include "engine/Registry.h"
+#include "ui/hub/CanvasController.h"
+
+TUMBLER_COMPONENT(CanvasHubScreens);
+
+void CanvasHubScreens::Awake() {
+  if (registered_) return;
+  registered_ = true;
+  ILevelScreens* before = ILevelScreens::current();
+  previous_ = before == &LevelScreensStandIn::Shared() ? nullptr : before;
+  ILevelScreens::Register(this);
+}
+
+void CanvasHubScreens::OnDestroy() {
+  if (!registered_) return;
+  registered_ = false;
+  if (ILevelScreens::current() != this) return;
+  ILevelScreens::Unregister(this);
+  if (previous_) ILevelScreens::Register(previous_);
+}
+
+CanvasController* CanvasHubScreens::hub() const { return GetComponent<CanvasController>(); }
+
+void CanvasHubScreens::PreInitialize() {
+  if (auto* h = hub()) h->PreInitialize();
+}
+void CanvasHubScreens::Initialize() {
+  if (auto* h = hub()) h->Initialize();
+}
+void CanvasHubScreens::ShowBeforeGameCanvas() {
+  if (auto* h = hub()) h->ShowBeforeGameCanvas();
+}
+void CanvasHubScreens::SetBeforeGameGroupHided(bool hided) {
+  if (auto* h = hub()) h->beforeGameGroupHided = hided;
+}
+bool CanvasHubScreens::BeforeGameGroupHided() const {
+  auto* h = hub();
+  return h && h->beforeGameGroupHided;
+}
+void CanvasHubScreens::OnEnterInGameStage() {
+  if (auto* h = hub()) h->OnEnterInGameStage();
+}
+void CanvasHubScreens::ActivateRunStageCanvas(bool active) {
+  if (auto* h = hub()) h->ActivateRunStageCanvas(active);
+}
+void CanvasHubScreens::ActivateCanvasObject(bool active) { gameObject()->SetActive(active); }
+
+RunStageCanvas* CanvasHubScreens::runCanvas() const {
+  auto* h = hub();
+  return h ? h->runStageCanvas.get() : nullptr;
+}
+void CanvasHubScreens::SetRunControlsBeforeRun() {
+  RunStageCanvas* c = runCanvas();
+  if (!c) return;
+  if (auto* b = c->runStartButton.get()) b->Initialize();
+  c->SetBeforeRunState();
+}
+void CanvasHubScreens::SetRunControlsDirection() {
+  if (RunStageCanvas* c = runCanvas()) c->SetRunDirectionState();
+}
+bool CanvasHubScreens::RunLeftAngleHeld() const {
+  RunStageCanvas* c = runCanvas();
+  return c && c->leftAngleButton && c->leftAngleButton->isPressed;
+}
+bool CanvasHubScreens::RunRightAngleHeld() const {
+  RunStageCanvas* c = runCanvas();
+  return c && c->rightAngleButton && c->rightAngleButton->isPressed;
+}

@@ -1,0 +1,5 @@
+#include "ui/menu/MainMenuCanvas.h"
+
+#include "engine/Registry.h"
+
+TUMBLER_COMPONENT(MainMenuCanvas);

@@ -1,0 +1,5 @@
+#include "ui/menu/MenuLevelsCanvas.h"
+
+#include "engine/Registry.h"
+
+TUMBLER_COMPONENT(MenuLevelsCanvas);
