@@ -12,8 +12,8 @@ void JointSpringStruct::Describe(engine::Fields<JointSpringStruct> f) {
   f("damper", &JointSpringStruct::damper)("spring", &JointSpringStruct::spring)("targetPosition",
                                                                                  &JointSpringStruct::targetPosition);
 }
-void HingeJointSettingsHolder::Describe(engine::Fields<HingeJointSettingsHolder> f) {
-  using H = HingeJointSettingsHolder;
+void HingeJointFields::Describe(engine::Fields<HingeJointFields> f) {
+  using H = HingeJointFields;
   f("anchor", &H::anchor)("angle", &H::angle)("autoConfigureConnectedAnchor", &H::autoConfigureConnectedAnchor)(
       "axis", &H::axis)("breakForce", &H::breakForce)("breakTorque", &H::breakTorque)(
       "connectedAnchor", &H::connectedAnchor)("connectedMassScale", &H::connectedMassScale)(

@@ -27,8 +27,9 @@ struct JointSpringStruct {
   static void Describe(engine::Fields<JointSpringStruct> f);
 };
 
-class HingeJointSettingsHolder : public engine::Asset {
- public:
+// The settings a hinge joint is re-created from, shared by the authored asset
+// and the copy taken from a live joint. Fields in the order they are copied.
+struct HingeJointFields {
   engine::Vec3 anchor;
   float angle = 0;
   bool autoConfigureConnectedAnchor = true;
@@ -49,5 +50,11 @@ class HingeJointSettingsHolder : public engine::Asset {
   bool useMotor = false;
   bool useSpring = false;
   float velocity = 0;
-  static void Describe(engine::Fields<HingeJointSettingsHolder> f);
+  static void Describe(engine::Fields<HingeJointFields> f);
+};
+
+// Authored hinge-joint settings (no connected body: that is a scene object).
+class HingeJointSettingsHolder : public engine::Asset, public HingeJointFields {
+ public:
+  static void Describe(engine::Fields<HingeJointSettingsHolder> f) { HingeJointFields::Describe(f); }
 };

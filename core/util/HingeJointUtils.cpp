@@ -6,25 +6,11 @@
 #include "engine/physics/Rigidbody.h"
 
 namespace {
-JointLimitsStruct ToRecord(const engine::JointLimits& l) {
-  return {l.min, l.max, l.bounciness, l.bounceMinVelocity, l.contactDistance};
-}
-JointMotorStruct ToRecord(const engine::JointMotor& m) {
-  JointMotorStruct r;
-  r.targetVelocity = m.targetVelocity;
-  r.force = m.force;
-  r.freeSpin = m.freeSpin;
-  return r;
-}
-JointSpringStruct ToRecord(const engine::JointSpring& s) {
-  JointSpringStruct r;
-  r.spring = s.spring;
-  r.damper = s.damper;
-  r.targetPosition = s.targetPosition;
-  return r;
-}
-engine::JointLimits ToJoint(const JointLimitsStruct& l) {
-  engine::JointLimits r;
+// The joint's own records and their asset twins share field names, so one
+// copy serves both ways.
+template <typename To, typename From>
+To Limits(const From& l) {
+  To r;
   r.min = l.min;
   r.max = l.max;
   r.bounciness = l.bounciness;
@@ -32,15 +18,17 @@ engine::JointLimits ToJoint(const JointLimitsStruct& l) {
   r.contactDistance = l.contactDistance;
   return r;
 }
-engine::JointMotor ToJoint(const JointMotorStruct& m) {
-  engine::JointMotor r;
+template <typename To, typename From>
+To Motor(const From& m) {
+  To r;
   r.targetVelocity = m.targetVelocity;
   r.force = m.force;
   r.freeSpin = m.freeSpin;
   return r;
 }
-engine::JointSpring ToJoint(const JointSpringStruct& s) {
-  engine::JointSpring r;
+template <typename To, typename From>
+To Spring(const From& s) {
+  To r;
   r.spring = s.spring;
   r.damper = s.damper;
   r.targetPosition = s.targetPosition;
@@ -67,10 +55,10 @@ HingeJointSettings HingeJointUtils::GetSettings(const engine::HingeJoint* hj) {
   s.currentTorque = hj->currentTorque();
   s.enablePreprocessing = hj->enablePreprocessing;
   s.enableCollision = hj->enableCollision;
-  s.limits = ToRecord(hj->limits);
+  s.limits = Limits<JointLimitsStruct>(hj->limits);
   s.massScale = hj->massScale;
-  s.motor = ToRecord(hj->motor);
-  s.spring = ToRecord(hj->spring);
+  s.motor = Motor<JointMotorStruct>(hj->motor);
+  s.spring = Spring<JointSpringStruct>(hj->spring);
   s.useLimits = hj->useLimits;
   s.useMotor = hj->useMotor;
   s.useSpring = hj->useSpring;
@@ -95,10 +83,10 @@ engine::HingeJoint* HingeJointUtils::GetJoint(engine::Rigidbody* target, const H
   hj->connectedMassScale = settings.connectedMassScale;
   hj->enablePreprocessing = settings.enablePreprocessing;
   hj->enableCollision = settings.enableCollision;
-  hj->limits = ToJoint(settings.limits);
+  hj->limits = Limits<engine::JointLimits>(settings.limits);
   hj->massScale = settings.massScale;
-  hj->motor = ToJoint(settings.motor);
-  hj->spring = ToJoint(settings.spring);
+  hj->motor = Motor<engine::JointMotor>(settings.motor);
+  hj->spring = Spring<engine::JointSpring>(settings.spring);
   hj->useLimits = settings.useLimits;
   hj->useMotor = settings.useMotor;
   hj->useSpring = settings.useSpring;
@@ -107,26 +95,7 @@ engine::HingeJoint* HingeJointUtils::GetJoint(engine::Rigidbody* target, const H
 
 HingeJointSettings HingeJointUtils::FromHolder(const HingeJointSettingsHolder& h) {
   HingeJointSettings s;
-  s.anchor = h.anchor;
-  s.angle = h.angle;
-  s.autoConfigureConnectedAnchor = h.autoConfigureConnectedAnchor;
-  s.axis = h.axis;
-  s.breakForce = h.breakForce;
-  s.breakTorque = h.breakTorque;
-  s.connectedAnchor = h.connectedAnchor;
-  s.connectedMassScale = h.connectedMassScale;
-  s.currentForce = h.currentForce;
-  s.currentTorque = h.currentTorque;
-  s.enablePreprocessing = h.enablePreprocessing;
-  s.enableCollision = h.enableCollision;
-  s.limits = h.limits;
-  s.massScale = h.massScale;
-  s.motor = h.motor;
-  s.spring = h.spring;
-  s.useLimits = h.useLimits;
-  s.useMotor = h.useMotor;
-  s.useSpring = h.useSpring;
-  s.velocity = h.velocity;
+  static_cast<HingeJointFields&>(s) = h;
   return s;
 }
 

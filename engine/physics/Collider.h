@@ -3,6 +3,7 @@
 // its object or above it; without one it is static geometry.
 #include <memory>
 
+#include "engine/Bounds.h"
 #include "engine/Component.h"
 #include "engine/physics/PhysicsTypes.h"
 
@@ -10,18 +11,6 @@ class btCollisionShape;
 class btCollisionObject;
 
 namespace engine {
-
-struct Bounds {
-  Vec3 center;
-  Vec3 extents;
-  Vec3 min() const { return center - extents; }
-  Vec3 max() const { return center + extents; }
-  Vec3 size() const { return extents * 2; }
-  bool Contains(const Vec3& p) const {
-    return p.x >= center.x - extents.x && p.x <= center.x + extents.x && p.y >= center.y - extents.y &&
-           p.y <= center.y + extents.y && p.z >= center.z - extents.z && p.z <= center.z + extents.z;
-  }
-};
 
 class Collider : public Component {
  public:

@@ -8,7 +8,7 @@
 
 #include "engine/Math.h"
 #include "engine/Reflect.h"
-#include "engine/physics/Collider.h"
+#include "engine/Bounds.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -20,7 +20,6 @@ struct Rect {
   bool Contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
 };
 
-// Bounds (centre and extents) is shared with the physics layer.
 inline Bounds BoundsFromMinMax(const Vec3& lo, const Vec3& hi) { return {(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
 void Encapsulate(Bounds& b, const Vec3& p);
 

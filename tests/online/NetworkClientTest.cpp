@@ -15,6 +15,7 @@
 #include "core/app/Game.h"
 #include "core/app/GameMode.h"
 #include "engine/Files.h"
+#include "support/LocalHttpServer.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Settings.h"
@@ -68,53 +69,6 @@ struct ScreenLog {
       throw std::runtime_error("analytics offline");  // must not stop the login
     };
   }
-};
-
-// A tiny HTTP server answering every request with one status.
-class HttpServer {
- public:
-  explicit HttpServer(int status) : status_(status) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(fd_, 8);
-    socklen_t len = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { Loop(); });
-  }
-  ~HttpServer() {
-    stop_ = true;
-    thread_.join();
-    close(fd_);
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-  int requests() const { return requests_.load(); }
-
- private:
-  void Loop() {
-    while (!stop_) {
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 20) <= 0) continue;
-      const int c = accept(fd_, nullptr, nullptr);
-      if (c < 0) continue;
-      char buf[2048];
-      (void)!read(c, buf, sizeof buf);
-      const std::string reply = "HTTP/1.1 " + std::to_string(status_) +
-                                " X\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-      (void)!write(c, reply.data(), reply.size());
-      close(c);
-      ++requests_;
-    }
-  }
-  int status_;
-  int fd_ = -1;
-  uint16_t port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::atomic<int> requests_{0};
-  std::thread thread_;
 };
 
 class NetworkClientTest : public ::testing::Test {
@@ -475,8 +429,10 @@ TEST_F(NetworkClientTest, InternetCheckOnAndOff) {
     SCOPED_TRACE(c.status);
     world.reset();
     world = std::make_unique<engine::World>();
-    std::unique_ptr<HttpServer> http = std::make_unique<HttpServer>(c.status);
-    const std::string url = http->url();
+    auto http = std::make_unique<testing_support::LocalHttpServer>();
+    http->fallback = {c.status, "ok"};
+    http->Start();
+    const std::string url = http->Url("/");
     if (!c.up) http.reset();  // nobody listens there any more
     Network::internetIsAvailable = !c.available;
     MakeNetwork(s->Port(), url);

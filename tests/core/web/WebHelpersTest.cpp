@@ -24,6 +24,7 @@
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/World.h"
+#include "support/LocalHttpServer.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -37,73 +38,6 @@ void from_json(const nlohmann::json& j, Score& s) {
   j.at("points").get_to(s.points);
 }
 void to_json(nlohmann::json& j, const Score& s) { j = nlohmann::json{{"name", s.name}, {"points", s.points}}; }
-
-// A tiny HTTP/1.0 server on loopback: fixed answers by path; "/hang" never answers.
-class LocalHttpServer {
- public:
-  std::map<std::string, std::pair<int, std::string>> routes;
-
-  LocalHttpServer() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    int one = 1;
-    setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    listen(fd_, 16);
-    socklen_t len = sizeof(addr);
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-  }
-  void Start() {
-    thread_ = std::thread([this] { Loop(); });
-  }
-  ~LocalHttpServer() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    for (int c : held_) close(c);
-    close(fd_);
-  }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
- private:
-  void Loop() {
-    while (!stop_) {
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 20) <= 0) continue;
-      int c = accept(fd_, nullptr, nullptr);
-      if (c < 0) continue;
-      std::string req;
-      char buf[2048];
-      while (req.find("\r\n\r\n") == std::string::npos) {
-        pollfd q{c, POLLIN, 0};
-        if (poll(&q, 1, 1000) <= 0) break;
-        ssize_t n = recv(c, buf, sizeof(buf), 0);
-        if (n <= 0) break;
-        req.append(buf, static_cast<size_t>(n));
-      }
-      std::string path = req.substr(4, req.find(' ', 4) - 4);
-      if (path == "/hang") {
-        held_.push_back(c);
-        continue;
-      }
-      auto it = routes.find(path);
-      int status = it == routes.end() ? 404 : it->second.first;
-      std::string body = it == routes.end() ? "not found" : it->second.second;
-      std::string resp = "HTTP/1.0 " + std::to_string(status) + " X\r\nContent-Type: application/json\r\nContent-Length: " +
-                         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-      send(c, resp.data(), resp.size(), MSG_NOSIGNAL);
-      close(c);
-    }
-  }
-  int fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  std::vector<int> held_;
-};
 
 class WebHelpersTest : public ::testing::Test {
  protected:
@@ -129,7 +63,7 @@ class WebHelpersTest : public ::testing::Test {
     return true;
   }
   engine::World world;
-  LocalHttpServer server;
+  testing_support::LocalHttpServer server;
   VelmorUtilsInstance* utils = nullptr;
   testing_support::TempDir dir;
 };
