@@ -43,7 +43,7 @@ Counts Classify(const engine::Surface& s, int y0, int y1) {
 
 TEST(LevelWindow, AMidRunPictureShowsTheStickmanTheGroundAndTheControls) {
   testing_support::XServer x("720x1080x24");
-  if (!x.Start()) GTEST_SKIP() << "no Xvfb here";
+  if (!x.Start()) GTEST_SKIP() << x.why();
   testing_support::TempDir dir;
   const std::string shot = (dir / "mid_run.png").string();
   // 180 frames at the window's 60 per second: three seconds in, running. The

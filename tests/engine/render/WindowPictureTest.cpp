@@ -21,20 +21,13 @@ using namespace render_test;
 TEST(WindowPicture, MatchesSoftwarePicture) {
   testing_support::IgnoreSystemLibraryLeaks windowLibraries;
   testing_support::XServer x("640x480x24");
-  const char* had = std::getenv("DISPLAY");
-  std::string oldDisplay = had ? had : "";
-  if (!x.Start()) GTEST_SKIP() << "no Xvfb here";
-  setenv("DISPLAY", x.display.c_str(), 1);
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  if (!x.Start()) GTEST_SKIP() << x.why();
+  x.UseHere();
   {
     Window win;
     std::string err;
-    if (!win.Open("picture test", 200, 100, &err)) {
-      if (oldDisplay.empty()) unsetenv("DISPLAY");
-      else setenv("DISPLAY", oldDisplay.c_str(), 1);
-      GTEST_SKIP() << "no window: " << err;
-    }
+    // The server answered, so a window that will not open is a fault.
+    ASSERT_TRUE(win.Open("picture test", 200, 100, &err)) << err;
     PictureScene sc(win.drawableWidth(), win.drawableHeight());
     sc.AddSprite(SquareSprite("wr", Rgb(255, 0, 0), Rgb(0, 255, 0)), {2, 1, 0});
     auto* b = sc.AddSprite(SquareSprite("wy", Rgb(255, 255, 0), Rgb(255, 255, 0)), {-3, -2, 0});
@@ -62,6 +55,4 @@ TEST(WindowPicture, MatchesSoftwarePicture) {
         if (!Near(soft.At(xx, y), shown.At(xx, y), 8)) ++differing;
     EXPECT_LT(differing, soft.width() * soft.height() / 100) << "more than 1% of the pixels differ";
   }
-  if (oldDisplay.empty()) unsetenv("DISPLAY");
-  else setenv("DISPLAY", oldDisplay.c_str(), 1);
 }

@@ -33,23 +33,16 @@ std::array<int, 3> Rgb(uint32_t p) {
 TEST(DialogWindowPicture, WindowShowsDialogOverPanel) {
   testing_support::IgnoreSystemLibraryLeaks windowLibraries;
   testing_support::XServer x("640x1024x24");
-  const char* had = std::getenv("DISPLAY");
-  std::string oldDisplay = had ? had : "";
-  if (!x.Start()) GTEST_SKIP() << "no Xvfb here";
-  setenv("DISPLAY", x.display.c_str(), 1);
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  if (!x.Start()) GTEST_SKIP() << x.why();
+  x.UseHere();
   {
     testing_support::GameFixture game;
     ASSERT_TRUE(game.booted()) << game.bootError();
     AudioSystem::Install();
     Window win;
     std::string err;
-    if (!win.Open("dialog picture", 360, 640, &err)) {
-      if (oldDisplay.empty()) unsetenv("DISPLAY");
-      else setenv("DISPLAY", oldDisplay.c_str(), 1);
-      GTEST_SKIP() << "no window: " << err;
-    }
+    // The server answered, so a window that will not open is a fault.
+    ASSERT_TRUE(win.Open("dialog picture", 360, 640, &err)) << err;
     const int w = win.drawableWidth(), h = win.drawableHeight();
     DialogWindow* box = DialogWindow::instance;
     ASSERT_NE(box, nullptr);
@@ -96,8 +89,6 @@ TEST(DialogWindowPicture, WindowShowsDialogOverPanel) {
     EXPECT_LT(differing, w * h / 50) << "window and software pictures differ in more than 2% of the pixels";
     win.Close();
   }
-  if (oldDisplay.empty()) unsetenv("DISPLAY");
-  else setenv("DISPLAY", oldDisplay.c_str(), 1);
 }
 
 }  // namespace
