@@ -19,9 +19,10 @@ class LevelStageControls : public IStageControls {
   void LadderClimbInput(float input) override { rest().LadderClimbInput(input); }
   void LadderForcedDrop() override { rest().LadderForcedDrop(); }
   void LadderHang() override { rest().LadderHang(); }
-  void VehicleUpdateArrowLocation(float p) override { rest().VehicleUpdateArrowLocation(p); }
-  void VehicleDismount(float p) override { rest().VehicleDismount(p); }
-  void GasVehicle(float p) override { rest().GasVehicle(p); }
+  // Vehicle stage: to the loaded vehicle stage.
+  void VehicleUpdateArrowLocation(float p) override;
+  void VehicleDismount(float p) override;
+  void GasVehicle(float p) override;
   void ShootInput() override { rest().ShootInput(); }
   void RotateInput(float r) override { rest().RotateInput(r); }
   void StopShooting() override { rest().StopShooting(); }

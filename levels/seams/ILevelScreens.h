@@ -30,6 +30,13 @@ class ILevelScreens {
   virtual bool RunLeftAngleHeld() const = 0;
   virtual bool RunRightAngleHeld() const = 0;
 
+  // Vehicle stage controls: shown or hidden as a whole; reset at every entry
+  // (both buttons uncharged, gas shown, dismount hidden); the dismount group
+  // replaces the gas group once the gas is given.
+  virtual void ActivateVehicleStageCanvas(bool active) = 0;
+  virtual void ResetVehicleControlsForEntry() = 0;
+  virtual void ActivateVehicleDismountGroup() = 0;
+
   // HUD.
   virtual void UpdateStats() = 0;
   virtual void SetHealthBar(float fill) = 0;
@@ -77,6 +84,12 @@ class LevelScreensStandIn : public ILevelScreens {
   void SetRunControlsDirection() override { Note("SetRunControlsDirection"); }
   bool RunLeftAngleHeld() const override { return leftAngleHeld; }
   bool RunRightAngleHeld() const override { return rightAngleHeld; }
+  // Vehicle stage controls.
+  void ActivateVehicleStageCanvas(bool active) override {
+    Note(active ? "ActivateVehicleStageCanvas(true)" : "ActivateVehicleStageCanvas(false)");
+  }
+  void ResetVehicleControlsForEntry() override { Note("ResetVehicleControlsForEntry"); }
+  void ActivateVehicleDismountGroup() override { Note("ActivateVehicleDismountGroup"); }
   void UpdateStats() override { Note("UpdateStats"); }
   void SetHealthBar(float fill) override {
     healthBar = fill;

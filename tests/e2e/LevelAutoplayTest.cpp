@@ -65,4 +65,45 @@ TEST_P(LevelAutoplay, TheShippedScriptWinsAndTheWinIsKept) {
 
 INSTANTIATE_TEST_SUITE_P(Tutorial, LevelAutoplay, ::testing::Values("level_0", "level_1", "level_2"));
 
+// The vehicle level: each route off the road wins on a fresh folder.
+struct VehicleRoute {
+  const char* script;
+  const char* routeLine;  // how the vehicle stage was passed
+};
+
+class VehicleLevelAutoplay : public ::testing::TestWithParam<VehicleRoute> {};
+
+TEST_P(VehicleLevelAutoplay, TheShippedScriptWinsByItsRoute) {
+  const VehicleRoute route = GetParam();
+  const engine::Json record = LevelRecord("level_11");
+  ASSERT_TRUE(record.is_object());
+  testing_support::TempDir dir;
+  int rc = -1;
+  const std::string out = RunGame(std::string("--headless --scene level_11 --autoplay tests/e2e/scripts/") + route.script +
+                                      ".json --frames 2400 --data-dir " + dir.path().string(),
+                                  &rc);
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("LoadStage: Ride (VehicleStageController)"), std::string::npos) << out;
+  EXPECT_NE(out.find(route.routeLine), std::string::npos) << out;
+  EXPECT_NE(out.find("Level end: level_11 success 1 type parkour"), std::string::npos) << out;
+  const engine::Json save = ReadJson(dir / "data.txt");
+  ASSERT_TRUE(save.is_object());
+  bool found = false;
+  for (const auto& l : save["levels"])
+    if (l.value("id", "") == record.value("internalId", "")) {
+      found = true;
+      EXPECT_EQ(l.value("wins", -9), 1);
+      EXPECT_GT(l.value("bestTime", -1.0f), 1.0f);
+    }
+  EXPECT_TRUE(found) << save.dump();
+  ASSERT_TRUE(engine::Settings::Open(dir / "settings.db"));
+  EXPECT_EQ(engine::Settings::GetInt("money"), 2500);
+  engine::Settings::Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Overpass, VehicleLevelAutoplay,
+                         ::testing::Values(VehicleRoute{"level_11_win", "VehicleDismount angle"},
+                                           VehicleRoute{"level_11_ride", "Vehicle end line crossed"}),
+                         [](const ::testing::TestParamInfo<VehicleRoute>& i) { return std::string(i.param.script); });
+
 }  // namespace

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Draws the level-object sprites (flag pole, flag cloth, aim arrow, ground)
+"""Draws the level-object sprites (flag pole, flag cloth, aim arrow, ground,
+vehicle bodies and wheel)
 into
 data/Sprites/LevelObjects/: python3 tools/textures/make_level_objects.py
 
 Sprites load at 100 pixels per unit: the pole is 2 m tall, the cloth
 0.8 x 0.5 m, the arrow 1.6 x 0.4 m pointing along +x. The cloth is drawn
-near white so a sprite colour tints it."""
+near white so a sprite colour tints it. The buggy body is 2.4 x 0.6 m, the
+cart's bed 3.2 x 0.5 m, the wheel 0.7 m across with spokes that show it turn;
+bodies are drawn light so a sprite colour tints them."""
 import math
 import random
 import os
@@ -110,11 +113,69 @@ def ground_column(w=100, h=1000):
     return img
 
 
+def rounded_box(w, h, radius, fill, edge, img=None, x0=0, y0=0):
+    img = img or canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            dx = max(radius - x - 0.5, x + 0.5 - (w - radius), 0)
+            dy = max(radius - y - 0.5, y + 0.5 - (h - radius), 0)
+            d = math.hypot(dx, dy)
+            if d > radius:
+                continue
+            border = d > radius - 3 or x < 3 or x >= w - 3 or y < 3 or y >= h - 3
+            img[y0 + y][x0 + x] = edge if border else fill
+    return img
+
+
+def buggy_body(w=240, h=60):
+    img = rounded_box(w, h, 14, (236, 236, 236, 255), (70, 70, 76, 255))
+    # A dark stripe along the sill and a seat back at the rear.
+    for y in range(h - 16, h - 10):
+        for x in range(8, w - 8):
+            img[y][x] = (150, 150, 156, 255)
+    for y in range(6, 22):
+        for x in range(40, 70):
+            img[y][x] = (120, 120, 128, 255)
+    return img
+
+
+def cart_bed(w=320, h=50):
+    img = rounded_box(w, h, 8, (230, 226, 214, 255), (80, 70, 60, 255))
+    # Planks.
+    for x in range(0, w, 40):
+        for y in range(4, h - 4):
+            img[y][min(w - 1, x)] = (150, 136, 116, 255)
+    return img
+
+
+def wheel(d=70):
+    img = canvas(d, d)
+    r = d / 2
+    for y in range(d):
+        for x in range(d):
+            dx, dy = x + 0.5 - r, y + 0.5 - r
+            q = math.hypot(dx, dy)
+            if q > r:
+                continue
+            if q > r - 9:
+                img[y][x] = (40, 40, 44, 255)  # tyre
+            elif q < 6:
+                img[y][x] = (210, 190, 90, 255)  # hub
+            else:
+                a = math.atan2(dy, dx)
+                spoke = min(abs(math.sin(a * 2.5 - k * 0)) for k in (0,)) < 0.18
+                img[y][x] = (200, 200, 206, 255) if spoke else (120, 120, 128, 255)
+    return img
+
+
 def main():
     write_png("Sprites/LevelObjects/FlagPole.png", 14, 200, pole())
     write_png("Sprites/LevelObjects/FlagCloth.png", 80, 50, cloth())
     write_png("Sprites/LevelObjects/AimArrow.png", 160, 40, arrow())
     write_png("Sprites/LevelObjects/GroundColumn.png", 100, 1000, ground_column())
+    write_png("Sprites/LevelObjects/BuggyBody.png", 240, 60, buggy_body())
+    write_png("Sprites/LevelObjects/CartBed.png", 320, 50, cart_bed())
+    write_png("Sprites/LevelObjects/VehicleWheel.png", 70, 70, wheel())
 
 
 if __name__ == "__main__":

@@ -68,3 +68,18 @@ bool CanvasHubScreens::RunRightAngleHeld() const {
   RunStageCanvas* c = runCanvas();
   return c && c->rightAngleButton && c->rightAngleButton->isPressed;
 }
+
+// Vehicle stage controls.
+VehicleStageCanvas* CanvasHubScreens::vehicleCanvas() const {
+  auto* h = hub();
+  return h ? h->vehicleStageCanvas.get() : nullptr;
+}
+void CanvasHubScreens::ActivateVehicleStageCanvas(bool active) {
+  if (auto* h = hub()) h->ActivateVehicleStageCanvas(active);
+}
+void CanvasHubScreens::ResetVehicleControlsForEntry() {
+  if (VehicleStageCanvas* c = vehicleCanvas()) c->ResetForStageEntry();
+}
+void CanvasHubScreens::ActivateVehicleDismountGroup() {
+  if (VehicleStageCanvas* c = vehicleCanvas()) c->ActivateDismountGroup();
+}

@@ -10,6 +10,7 @@
 
 class CanvasController;
 class RunStageCanvas;
+class VehicleStageCanvas;
 
 class CanvasHubScreens : public engine::Component, public ILevelScreens {
  public:
@@ -28,6 +29,10 @@ class CanvasHubScreens : public engine::Component, public ILevelScreens {
   void SetRunControlsDirection() override;
   bool RunLeftAngleHeld() const override;
   bool RunRightAngleHeld() const override;
+  // Vehicle stage controls.
+  void ActivateVehicleStageCanvas(bool active) override;
+  void ResetVehicleControlsForEntry() override;
+  void ActivateVehicleDismountGroup() override;
 
   void UpdateStats() override { rest()->UpdateStats(); }
   void SetHealthBar(float fill) override { rest()->SetHealthBar(fill); }
@@ -45,6 +50,7 @@ class CanvasHubScreens : public engine::Component, public ILevelScreens {
  private:
   CanvasController* hub() const;
   RunStageCanvas* runCanvas() const;
+  VehicleStageCanvas* vehicleCanvas() const;
   ILevelScreens* rest() const { return previous_ ? previous_ : &LevelScreensStandIn::Shared(); }
   ILevelScreens* previous_ = nullptr;
   bool registered_ = false;
