@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   cli.add_option("--scene", opt.scene, "Scene to start in")->capture_default_str();
   cli.add_option("--frames", opt.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
   cli.add_flag("--realtime", opt.realtime, "Pace headless frames to the wall clock");
+  cli.add_flag("--fixed-step", opt.fixedStep, "Step every frame by the fixed frame time, in a window too");
   cli.add_option("--data-dir", opt.dataDir, "Folder for saves, settings, maps and logs");
   cli.add_option("--server", opt.server, "Master server HOST:PORT");
   cli.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame to FILE");

@@ -94,7 +94,7 @@ void Application::Frame(float dt) {
 }
 
 void Application::Frame() {
-  bool wallClock = window_ || options_.realtime;
+  bool wallClock = (window_ || options_.realtime) && !options_.fixedStep;
   if (!wallClock) {
     Frame(HeadlessDelta());
     return;

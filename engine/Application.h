@@ -17,6 +17,7 @@ struct AppOptions {
   std::string scene = "main_menu";
   int64_t frames = -1;       // stop after this many frames; -1 runs until quit
   bool realtime = false;     // headless frames paced to the wall clock
+  bool fixedStep = false;    // every frame one fixed frame time, window or not: runs that repeat exactly
   std::string dataDir;       // empty: the default data folder
   std::string server;        // master server "host:port"; empty: the configured one
   bool dev = false;          // development environment features

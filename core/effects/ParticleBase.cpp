@@ -1,6 +1,6 @@
 #include "core/effects/ParticleBase.h"
 
-#include "core/routines/CoroutineManager.h"
+#include "core/routines/MCFuncExt.h"
 #include "engine/Registry.h"
 #include "engine/Transform.h"
 
@@ -21,12 +21,13 @@ void ParticleBase::Create() {
 
 void ParticleBase::ScheduleReturn() {
   uint64_t token = ++returnToken_;
-  pendingReturns_ = 1;
   engine::Ref<ParticleBase> self(this);
-  CoroutineManager::instance()->RunAction(
+  // Hosted on the particle itself, so a level exit (which stops the shared
+  // host) can't strand a burst that is still flying.
+  returnTimer_ = MCFuncExt::Wait(
+      this,
       [self, token] {
         if (!self || self->returnToken_ != token) return;
-        self->pendingReturns_ = 0;
         self->Push();
       },
       destroyDelay);

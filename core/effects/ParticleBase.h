@@ -6,6 +6,7 @@
 
 #include "core/pools/ScenePoolObject.h"
 #include "engine/Ref.h"
+#include "engine/Routine.h"
 #include "engine/render/ParticleSystem.h"
 
 class ParticleBase : public ScenePoolObject {
@@ -17,7 +18,7 @@ class ParticleBase : public ScenePoolObject {
   void OnCreated() override;
   void Create() override;
   // Pending return timers (0 or 1 after any summon); for checks.
-  int pendingReturns() const { return pendingReturns_; }
+  int pendingReturns() const { return returnTimer_.running() ? 1 : 0; }
   static void Describe(engine::Fields<ParticleBase> f);
 
  protected:
@@ -30,7 +31,7 @@ class ParticleBase : public ScenePoolObject {
   // A timer only pushes the summon it was made for, so a stale one can't
   // push a particle that was reused meanwhile.
   uint64_t returnToken_ = 0;
-  int pendingReturns_ = 0;
+  engine::RoutineHandle returnTimer_;
 };
 
 // Blood drops meet the ground: each object they hit in a step leaves its

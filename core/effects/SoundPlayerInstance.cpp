@@ -1,6 +1,6 @@
 #include "core/effects/SoundPlayerInstance.h"
 
-#include "core/routines/CoroutineManager.h"
+#include "core/routines/MCFuncExt.h"
 #include "core/pools/ScenePoolManager.h"
 #include "engine/Registry.h"
 #include "engine/Transform.h"
@@ -39,10 +39,10 @@ void SoundPlayerInstance::PlaySoundOnce(engine::AudioClip* clip, const SoundPlay
     if (!p || p->pushed || p->token_ != token) return;
     p->Push();
   };
-  if (auto* cm = CoroutineManager::instance()) {
-    if (s.unscaledTime) cm->RunActionNonDeltaTime(back, delay);
-    else cm->RunAction(back, delay);
-  }
+  // The timer lives on the player, not on the shared host that a level exit
+  // stops: whatever sounds at the exit still goes back to the pool.
+  if (s.unscaledTime) MCFuncExt::WaitRealtime(this, back, delay);
+  else MCFuncExt::Wait(this, back, delay);
 }
 
 void SoundPlayerInstance::PlaySoundLoop(engine::AudioClip* clip, const SoundPlaySettings& s) {

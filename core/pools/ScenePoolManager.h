@@ -1,5 +1,6 @@
 #pragma once
 // Pool of scene objects (sound players, particles) grouped by template name.
+#include <map>
 #include <memory>
 #include <string>
 
@@ -57,6 +58,15 @@ class ScenePoolManager : public SinglentonComponent<ScenePoolManager> {
     if (!copy) return nullptr;
     T* value = copy->GetComponent<T>();
     copy->name = tmpl->gameObject()->name;
+    ++madeCounts_[copy->name];
     return value;
   }
+  // Copies made for a group so far: steady once reuse keeps up with demand.
+  int MadeCount(const std::string& groupKey) const {
+    auto it = madeCounts_.find(groupKey);
+    return it == madeCounts_.end() ? 0 : it->second;
+  }
+
+ private:
+  std::map<std::string, int> madeCounts_;
 };

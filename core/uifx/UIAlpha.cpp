@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "core/routines/CoroutineManager.h"
+#include "core/routines/CoroutineUtils.h"
+#include "core/routines/MCFuncExt.h"
 #include "engine/World.h"
 
 namespace {
@@ -38,11 +39,14 @@ void UIAlpha::Lerp(engine::Object* go, bool visible, float duration, bool consid
   if (visible) go->SetActive(true);
 
   engine::Ref<engine::CanvasGroup> groupRef(group);
-  CoroutineManager::instance()->RunActionNonDeltaTime(
-      [groupRef, wasBlockingRaycasts] {
-        if (auto* g = groupRef.get()) g->blocksRaycasts = wasBlockingRaycasts;
-      },
-      duration * 0.25f);
+  // The restore must outlive a level exit, which stops the shared host, and a
+  // screen switched off meanwhile: it goes on the persistent host (on the
+  // group itself only when there is none).
+  auto restore = [groupRef, wasBlockingRaycasts] {
+    if (auto* g = groupRef.get()) g->blocksRaycasts = wasBlockingRaycasts;
+  };
+  if (CoroutineUtils::inst) CoroutineUtils::StartOnInstance(CoroutineUtils::Wait_Realtime(duration * 0.25f, restore));
+  else MCFuncExt::WaitRealtime(group, restore, duration * 0.25f);
 
   engine::Tweens::Kill(group);
   auto rec = std::make_shared<Animation>();

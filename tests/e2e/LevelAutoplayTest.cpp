@@ -46,6 +46,7 @@ TEST_P(LevelAutoplay, TheShippedScriptWinsAndTheWinIsKept) {
                                   &rc);
   ASSERT_EQ(rc, 0) << out;
   EXPECT_NE(out.find("Level end: " + scene + " success 1 type tutorial"), std::string::npos) << out;
+  EXPECT_EQ(out.find("[E]"), std::string::npos) << "a won level logs no error:\n" << out;
 
   const engine::Json save = ReadJson(dir / "data.txt");
   ASSERT_TRUE(save.is_object());

@@ -46,14 +46,14 @@ TEST(LevelWindow, AMidRunPictureShowsTheStickmanTheGroundAndTheControls) {
   if (!x.Start()) GTEST_SKIP() << x.why();
   testing_support::TempDir dir;
   const std::string shot = (dir / "mid_run.png").string();
-  // 180 frames at the window's 60 per second: three seconds in, running. The
-  // slow run stays on the ground for about ten seconds, so a loaded machine
-  // drawing far fewer frames a second still catches it before the jump.
+  // 180 frames of 1/60 s on the fixed clock: three seconds of play, running.
+  // On the wall clock a loaded machine's long frames would carry the run past
+  // its jump before the last frame.
   // The X11 client libraries SDL unloads at exit keep a few allocations the
   // leak checker can no longer name; leaks are checked by the headless runs.
   const std::string cmd = "DISPLAY=" + x.display +
                           " ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software " + TUMBLER_BIN +
-                          " --scene level_0 --autoplay tests/e2e/scripts/level_0_slow_run.json --frames 180 --screenshot " +
+                          " --fixed-step --scene level_0 --autoplay tests/e2e/scripts/level_0_slow_run.json --frames 180 --screenshot " +
                           shot + " --data-dir " + (dir / "data").string() + " > " + (dir / "out.txt").string() +
                           " 2>&1";
   const int status = std::system(cmd.c_str());

@@ -63,6 +63,12 @@ TEST_F(EffectsManagerTest, EveryClipTheGameAsksForIsLoaded) {
   }
   EXPECT_TRUE(fx->soundTagPlayDelays.empty());
   EXPECT_EQ(fx->lastCircularSawActionEffectTime, -3.4028235e38f);
+  // The floating icons of the screens, by object name; set-up logs no error.
+  for (const char* icon : {"coin", "star"}) {
+    ASSERT_TRUE(fx->floatingIcons.count(icon)) << icon;
+    EXPECT_EQ(fx->floatingIcons[icon]->name, icon);
+  }
+  for (const auto& line : log.Lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
 }
 
 TEST_F(EffectsManagerTest, NamePathNeedsTheTimeStrictlyPastTheLastPlayPlusTheDelay) {
