@@ -87,6 +87,7 @@ TEST_P(VehicleLevelAutoplay, TheShippedScriptWinsByItsRoute) {
   EXPECT_NE(out.find("LoadStage: Ride (VehicleStageController)"), std::string::npos) << out;
   EXPECT_NE(out.find(route.routeLine), std::string::npos) << out;
   EXPECT_NE(out.find("Level end: level_11 success 1 type parkour"), std::string::npos) << out;
+  EXPECT_EQ(out.find("[E]"), std::string::npos) << "a won level logs no error:\n" << out;
   const engine::Json save = ReadJson(dir / "data.txt");
   ASSERT_TRUE(save.is_object());
   bool found = false;
