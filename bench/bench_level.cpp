@@ -3,55 +3,12 @@
 // the finish flag. Reports simulated seconds per wall second.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
-#include "engine/Log.h"
-#include "engine/input/ScriptedInput.h"
-#include "levels/game/GameController.h"
-#include "support/GameFixture.h"
+#include "LevelRun.h"
 
 namespace {
 
-constexpr float kStep = 0.02f;          // one physics step per frame
-constexpr float kMaxSeconds = 40.0f;    // a run that has not won by then counts as lost
-
 void BM_FirstLevelWholeRun(benchmark::State& state) {
-  engine::LogSetQuiet(true);
-  double simulated = 0;
-  double wall = 0;
-  int wins = 0, runs = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    testing_support::GameFixture game("level_0");
-    if (!game.booted()) {
-      state.SkipWithError(game.bootError().c_str());
-      break;
-    }
-    if (!engine::ScriptedInput::StartFile("tests/e2e/scripts/level_0_win.json")) {
-      state.SkipWithError("no win script");
-      break;
-    }
-    int frames = 0;
-    const int limit = static_cast<int>(kMaxSeconds / kStep);
-    while (frames < limit) {
-      game.Step(1, kStep);
-      ++frames;
-      GameController* gc = GameController::instance;
-      if (gc && gc->gameResult == GameResult::win) break;
-    }
-    GameController* gc = GameController::instance;
-    if (gc && gc->gameResult == GameResult::win) ++wins;
-    ++runs;
-    engine::ScriptedInput::Stop();
-    game.Shutdown();
-    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    simulated += frames * kStep;
-  }
-  state.counters["sim_per_wall"] = wall > 0 ? simulated / wall : 0;
-  state.counters["sim_seconds"] = runs ? simulated / runs : 0;
-  state.counters["wins"] = wins;
-  state.counters["runs"] = runs;
-  engine::LogSetQuiet(false);
+  bench_support::PlayLevelRuns(state, "level_0", "tests/e2e/scripts/level_0_win.json");
 }
 
 }  // namespace

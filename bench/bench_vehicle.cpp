@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+#include "LevelRun.h"
+
 #include "character/control/SController.h"
 #include "character/ragdoll/PInitSettings.h"
 #include "engine/Layers.h"
@@ -16,56 +18,18 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
-#include "engine/input/ScriptedInput.h"
 #include "engine/physics/Collider.h"
-#include "levels/game/GameController.h"
 #include "levels/vehicles/PVehicle.h"
 #include "levels/vehicles/VehicleManager.h"
 #include "levels/vehicles/VehicleRider.h"
-#include "support/GameFixture.h"
 #include "support/TempDir.h"
 
 namespace {
 
 constexpr float kStep = 0.02f;
-constexpr float kMaxSeconds = 40.0f;
 
 void BM_VehicleLevelWholeRun(benchmark::State& state) {
-  engine::LogSetQuiet(true);
-  double simulated = 0, wall = 0;
-  int wins = 0, runs = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    testing_support::GameFixture game("level_11");
-    if (!game.booted()) {
-      state.SkipWithError(game.bootError().c_str());
-      break;
-    }
-    if (!engine::ScriptedInput::StartFile("tests/e2e/scripts/level_11_win.json")) {
-      state.SkipWithError("no win script");
-      break;
-    }
-    int frames = 0;
-    const int limit = static_cast<int>(kMaxSeconds / kStep);
-    while (frames < limit) {
-      game.Step(1, kStep);
-      ++frames;
-      GameController* gc = GameController::instance;
-      if (gc && gc->gameResult == GameResult::win) break;
-    }
-    GameController* gc = GameController::instance;
-    if (gc && gc->gameResult == GameResult::win) ++wins;
-    ++runs;
-    engine::ScriptedInput::Stop();
-    game.Shutdown();
-    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    simulated += frames * kStep;
-  }
-  state.counters["sim_per_wall"] = wall > 0 ? simulated / wall : 0;
-  state.counters["sim_seconds"] = runs ? simulated / runs : 0;
-  state.counters["wins"] = wins;
-  state.counters["runs"] = runs;
-  engine::LogSetQuiet(false);
+  bench_support::PlayLevelRuns(state, "level_11", "tests/e2e/scripts/level_11_win.json");
 }
 BENCHMARK(BM_VehicleLevelWholeRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 

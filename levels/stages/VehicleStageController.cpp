@@ -12,6 +12,7 @@
 #include "core/util/Log.h"
 #include "engine/Registry.h"
 #include "engine/World.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/physics/Rigidbody.h"
 #include "levels/LevelController.h"
 #include "levels/events/OnVehicleStagePassEvent.h"
@@ -158,6 +159,15 @@ void VehicleStageController::OnResetToInitialStage() {
   StageController* initial = lc ? lc->initializationStage.stageController.get() : nullptr;
   if (!initial || initial->GetStageType() != typeid(VehicleStageController))
     ILevelScreens::current()->ActivateVehicleStageCanvas(false);
+}
+
+void VehicleStageController::LateUpdate() {
+  // With the debug overlay on: the end line as two cyan uprights.
+  if (!engine::DebugDraw::enabled() || !vehicleEndLine) return;
+  const engine::Vec3 p = vehicleEndLine->position();
+  const engine::Color cyan{0, 1, 1, 1};
+  for (float dx : {0.0f, 0.1f})
+    engine::DebugDraw::Line({p.x + dx, p.y - 5, 0}, {p.x + dx, p.y + 5, 0}, cyan);
 }
 
 void VehicleStageController::ShowArrow(bool show) {

@@ -52,6 +52,7 @@ class VehicleStageController : public StageController {
   bool AcceptsControl() const { return stageState == StageState::active && !vehicleControllBlocked; }
 
   void Update() override;
+  void LateUpdate() override;
   void OnDestroy() override;
   static void Describe(engine::Fields<VehicleStageController> f);
 

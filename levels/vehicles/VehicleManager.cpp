@@ -1,6 +1,7 @@
 #include "levels/vehicles/VehicleManager.h"
 
 #include "character/control/SController.h"
+#include "character/ragdoll/SPController.h"
 #include "core/camera/CameraFollow.h"
 #include "core/util/Log.h"
 #include "engine/Registry.h"
@@ -123,8 +124,13 @@ bool VehicleManager::SpawnVehicleComposition(const VehicleSpawnArgs& args) {
     return false;
   }
   bool all = true;
-  for (const VehicleRiderUnit& u : comp->units)
-    all = SpawnVehicleRiderUnit(preset->vehicleName, u.poseName, u.isDriver) != nullptr && all;
+  for (const VehicleRiderUnit& u : comp->units) {
+    VehicleRider* r = SpawnVehicleRiderUnit(preset->vehicleName, u.poseName, u.isDriver);
+    all = r != nullptr && all;
+    // Each seat holds its rider with its own joint strength.
+    if (SController* c = r ? r->stickman.get() : nullptr)
+      if (c->physicsController) c->physicsController->SetJointParams(u.jointFrequency);
+  }
   return all;
 }
 

@@ -32,6 +32,23 @@ engine::Json LevelRecord(const std::string& scene) {
   return {};
 }
 
+// One win and a best time saved for the level `id`, and `money` in the settings.
+void ExpectOneWinKept(const std::filesystem::path& dir, const std::string& id, int money) {
+  const engine::Json save = ReadJson(dir / "data.txt");
+  ASSERT_TRUE(save.is_object());
+  bool found = false;
+  for (const auto& l : save["levels"])
+    if (l.value("id", "") == id) {
+      found = true;
+      EXPECT_EQ(l.value("wins", -9), 1);
+      EXPECT_GT(l.value("bestTime", -1.0f), 1.0f);
+    }
+  EXPECT_TRUE(found) << save.dump();
+  ASSERT_TRUE(engine::Settings::Open(dir / "settings.db"));
+  EXPECT_EQ(engine::Settings::GetInt("money"), money);
+  engine::Settings::Close();
+}
+
 class LevelAutoplay : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(LevelAutoplay, TheShippedScriptWinsAndTheWinIsKept) {
@@ -48,20 +65,8 @@ TEST_P(LevelAutoplay, TheShippedScriptWinsAndTheWinIsKept) {
   EXPECT_NE(out.find("Level end: " + scene + " success 1 type tutorial"), std::string::npos) << out;
   EXPECT_EQ(out.find("[E]"), std::string::npos) << "a won level logs no error:\n" << out;
 
-  const engine::Json save = ReadJson(dir / "data.txt");
-  ASSERT_TRUE(save.is_object());
-  bool found = false;
-  for (const auto& l : save["levels"])
-    if (l.value("id", "") == id) {
-      found = true;
-      EXPECT_EQ(l.value("wins", -9), 1);
-      EXPECT_GT(l.value("bestTime", -1.0f), 1.0f);
-    }
-  EXPECT_TRUE(found) << save.dump();
   // A tutorial level's first win pays its full reward.
-  ASSERT_TRUE(engine::Settings::Open(dir / "settings.db"));
-  EXPECT_EQ(engine::Settings::GetInt("money"), 200);
-  engine::Settings::Close();
+  ExpectOneWinKept(dir.path(), id, 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tutorial, LevelAutoplay, ::testing::Values("level_0", "level_1", "level_2"));
@@ -88,19 +93,7 @@ TEST_P(VehicleLevelAutoplay, TheShippedScriptWinsByItsRoute) {
   EXPECT_NE(out.find(route.routeLine), std::string::npos) << out;
   EXPECT_NE(out.find("Level end: level_11 success 1 type parkour"), std::string::npos) << out;
   EXPECT_EQ(out.find("[E]"), std::string::npos) << "a won level logs no error:\n" << out;
-  const engine::Json save = ReadJson(dir / "data.txt");
-  ASSERT_TRUE(save.is_object());
-  bool found = false;
-  for (const auto& l : save["levels"])
-    if (l.value("id", "") == record.value("internalId", "")) {
-      found = true;
-      EXPECT_EQ(l.value("wins", -9), 1);
-      EXPECT_GT(l.value("bestTime", -1.0f), 1.0f);
-    }
-  EXPECT_TRUE(found) << save.dump();
-  ASSERT_TRUE(engine::Settings::Open(dir / "settings.db"));
-  EXPECT_EQ(engine::Settings::GetInt("money"), 2500);
-  engine::Settings::Close();
+  ExpectOneWinKept(dir.path(), record.value("internalId", ""), 2500);
 }
 
 INSTANTIATE_TEST_SUITE_P(Overpass, VehicleLevelAutoplay,

@@ -13,6 +13,7 @@
 #include "core/events/EventManager.h"
 #include "engine/Time.h"
 #include "engine/physics/ConstantForce.h"
+#include "engine/render/DebugDraw.h"
 #include "levels/LevelController.h"
 #include "levels/events/OnVehicleStagePassEvent.h"
 #include "levels/seams/IStageControls.h"
@@ -306,6 +307,21 @@ TEST_F(VehicleStagePlay, WithoutAVehicleTheDismountStillPassesTheStage) {
   EXPECT_EQ(passes, 1);
   game.Step(5);
   EXPECT_EQ(passes, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VehicleStagePlay, TheDebugOverlayShowsTheEndLineAsTwoUprights) {
+  for (bool on : {false, true}) {
+    engine::DebugDraw::SetEnabled(on);
+    engine::DebugDraw::Clear();
+    stage()->LateUpdate();
+    EXPECT_EQ(engine::DebugDraw::shapeCount(), on ? 2u : 0u);
+  }
+  engine::DebugDraw::SetEnabled(false);
+  engine::DebugDraw::Clear();
 }
 
 }  // namespace

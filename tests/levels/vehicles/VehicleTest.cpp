@@ -146,6 +146,7 @@ TEST_F(VehicleLevel, ACrewRidesTheCartSeatedAndTheCartDrivesThemForward) {
   PVehicle* cart = m->currentVehicle.get();
   const VehicleComposition* crew = m->GetComposition("cart", "crew");
   ASSERT_EQ(m->currentCompositionObjects.size(), 1 + crew->units.size());
+  ASSERT_NE(crew->units[1].jointFrequency, crew->units[0].jointFrequency);  // the seats differ
   std::vector<VehicleRider*> riders;
   for (size_t i = 1; i < m->currentCompositionObjects.size(); ++i) {
     auto* r = m->currentCompositionObjects[i]->GetComponentInChildren<VehicleRider>();
@@ -154,6 +155,7 @@ TEST_F(VehicleLevel, ACrewRidesTheCartSeatedAndTheCartDrivesThemForward) {
     const VehiclePose* pose = r->GetPose("cart", crew->units[i - 1].poseName);
     ASSERT_NE(pose, nullptr);
     EXPECT_EQ(RiderJoints(r->stickman.get()).size(), pose->jointConnections.size());
+    EXPECT_EQ(r->stickman->physicsController->jointParamsState, crew->units[i - 1].jointFrequency);
     riders.push_back(r);
   }
   // The player is none of them and stays seated on its own buggy.

@@ -1,0 +1,63 @@
+#pragma once
+// A level played to its finish headless at the fixed step with a shipped
+// script, rendering off, for the whole-run benchmarks: reports simulated
+// seconds per wall second (boot included, and of the play alone), the boot's
+// milliseconds, the seconds a run took and how many runs won.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/input/ScriptedInput.h"
+#include "levels/game/GameController.h"
+#include "support/GameFixture.h"
+
+namespace bench_support {
+
+inline void PlayLevelRuns(benchmark::State& state, const std::string& scene, const std::string& script) {
+  constexpr float kStep = 0.02f;        // one physics step per frame
+  constexpr float kMaxSeconds = 40.0f;  // a run that has not won by then counts as lost
+  engine::LogSetQuiet(true);
+  double simulated = 0;
+  double wall = 0, boot = 0;
+  int wins = 0, runs = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    testing_support::GameFixture game(scene);
+    if (!game.booted()) {
+      state.SkipWithError(game.bootError().c_str());
+      break;
+    }
+    if (!engine::ScriptedInput::StartFile(script)) {
+      state.SkipWithError("no win script");
+      break;
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    boot += std::chrono::duration<double>(t1 - t0).count();
+    int frames = 0;
+    const int limit = static_cast<int>(kMaxSeconds / kStep);
+    while (frames < limit) {
+      game.Step(1, kStep);
+      ++frames;
+      GameController* gc = GameController::instance;
+      if (gc && gc->gameResult == GameResult::win) break;
+    }
+    GameController* gc = GameController::instance;
+    if (gc && gc->gameResult == GameResult::win) ++wins;
+    ++runs;
+    engine::ScriptedInput::Stop();
+    game.Shutdown();
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    simulated += frames * kStep;
+  }
+  state.counters["sim_per_wall"] = wall > 0 ? simulated / wall : 0;
+  state.counters["play_sim_per_wall"] = wall > boot ? simulated / (wall - boot) : 0;
+  state.counters["boot_ms"] = runs ? 1000 * boot / runs : 0;
+  state.counters["sim_seconds"] = runs ? simulated / runs : 0;
+  state.counters["wins"] = wins;
+  state.counters["runs"] = runs;
+  engine::LogSetQuiet(false);
+}
+
+}  // namespace bench_support
