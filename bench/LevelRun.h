@@ -1,8 +1,8 @@
 #pragma once
 // A level played to its finish headless at the fixed step with a shipped
 // script, rendering off, for the whole-run benchmarks: reports simulated
-// seconds per wall second (boot included, and of the play alone), the boot's
-// milliseconds, the seconds a run took and how many runs won.
+// seconds per wall second (boot and shutdown included, and of the play
+// alone), the boot's milliseconds, the seconds a run took and how many runs won.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,7 +20,7 @@ inline void PlayLevelRuns(benchmark::State& state, const std::string& scene, con
   constexpr float kMaxSeconds = 40.0f;  // a run that has not won by then counts as lost
   engine::LogSetQuiet(true);
   double simulated = 0;
-  double wall = 0, boot = 0;
+  double wall = 0, boot = 0, play = 0;
   int wins = 0, runs = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -43,6 +43,7 @@ inline void PlayLevelRuns(benchmark::State& state, const std::string& scene, con
       GameController* gc = GameController::instance;
       if (gc && gc->gameResult == GameResult::win) break;
     }
+    play += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
     GameController* gc = GameController::instance;
     if (gc && gc->gameResult == GameResult::win) ++wins;
     ++runs;
@@ -52,7 +53,7 @@ inline void PlayLevelRuns(benchmark::State& state, const std::string& scene, con
     simulated += frames * kStep;
   }
   state.counters["sim_per_wall"] = wall > 0 ? simulated / wall : 0;
-  state.counters["play_sim_per_wall"] = wall > boot ? simulated / (wall - boot) : 0;
+  state.counters["play_sim_per_wall"] = play > 0 ? simulated / play : 0;
   state.counters["boot_ms"] = runs ? 1000 * boot / runs : 0;
   state.counters["sim_seconds"] = runs ? simulated / runs : 0;
   state.counters["wins"] = wins;
