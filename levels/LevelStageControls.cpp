@@ -1,5 +1,7 @@
 #include "levels/LevelStageControls.h"
 
+#include "levels/stages/JumpStageController.h"
+#include "levels/stages/LadderStageController.h"
 #include "levels/stages/RunStageController.h"
 
 void LevelStageControls::StartRunMotion(float progress) {
@@ -8,4 +10,47 @@ void LevelStageControls::StartRunMotion(float progress) {
 
 void LevelStageControls::SetForcedJump() {
   if (RunStageController* s = RunStageController::instance) s->forcedJump = true;
+}
+
+void LevelStageControls::JumpUpdateArrowLocation(float p) {
+  if (JumpStageController* s = JumpStageController::instance) s->UpdateArrowLocation(p);
+}
+
+void LevelStageControls::JumpStartJumpMotion(float p) {
+  if (JumpStageController* s = JumpStageController::instance) s->StartJumpMotion(p);
+}
+
+bool LevelStageControls::LadderCanClimb() const {
+  LadderStageController* s = LadderStageController::instance;
+  return s && s->canClimb;
+}
+
+float LevelStageControls::LadderMinJumpAngle() const {
+  LadderStageController* s = LadderStageController::instance;
+  return s ? s->minJumpAngle : 0;
+}
+
+float LevelStageControls::LadderMaxJumpAngle() const {
+  LadderStageController* s = LadderStageController::instance;
+  return s ? s->maxJumpAngle : 0;
+}
+
+void LevelStageControls::LadderUpdateArrowLocation(float p) {
+  if (LadderStageController* s = LadderStageController::instance) s->UpdateArrowLocation(p);
+}
+
+void LevelStageControls::LadderStartJumpMotion(float p) {
+  if (LadderStageController* s = LadderStageController::instance) s->StartJumpMotion(p);
+}
+
+void LevelStageControls::LadderClimbInput(float input) {
+  if (LadderStageController* s = LadderStageController::instance) s->ClimbInput(input);
+}
+
+void LevelStageControls::LadderForcedDrop() {
+  if (LadderStageController* s = LadderStageController::instance) s->ForcedDrop();
+}
+
+void LevelStageControls::LadderHang() {
+  if (LadderStageController* s = LadderStageController::instance) s->Hang();
 }

@@ -30,6 +30,17 @@ class ILevelScreens {
   virtual bool RunLeftAngleHeld() const = 0;
   virtual bool RunRightAngleHeld() const = 0;
 
+  // Jump stage controls: the canvas, and the start button reset with its
+  // group shown.
+  virtual void ActivateJumpStageCanvas(bool active) = 0;
+  virtual void SetJumpControlsStart() = 0;
+
+  // Ladder stage controls: the canvas, the climb group shown with the jump
+  // button reset, and the per-frame poll that hands the climb input on.
+  virtual void ActivateLadderStageCanvas(bool active) = 0;
+  virtual void SetLadderControlsClimb() = 0;
+  virtual void PollLadderControls() = 0;
+
   // HUD.
   virtual void UpdateStats() = 0;
   virtual void SetHealthBar(float fill) = 0;
@@ -77,6 +88,16 @@ class LevelScreensStandIn : public ILevelScreens {
   void SetRunControlsDirection() override { Note("SetRunControlsDirection"); }
   bool RunLeftAngleHeld() const override { return leftAngleHeld; }
   bool RunRightAngleHeld() const override { return rightAngleHeld; }
+  void ActivateJumpStageCanvas(bool active) override {
+    Note(active ? "ActivateJumpStageCanvas(true)" : "ActivateJumpStageCanvas(false)");
+  }
+  void SetJumpControlsStart() override { Note("SetJumpControlsStart"); }
+  void ActivateLadderStageCanvas(bool active) override {
+    Note(active ? "ActivateLadderStageCanvas(true)" : "ActivateLadderStageCanvas(false)");
+  }
+  void SetLadderControlsClimb() override { Note("SetLadderControlsClimb"); }
+  // Counted, not listed: it comes every frame.
+  void PollLadderControls() override { ++ladderPolls; }
   void UpdateStats() override { Note("UpdateStats"); }
   void SetHealthBar(float fill) override {
     healthBar = fill;
@@ -105,6 +126,7 @@ class LevelScreensStandIn : public ILevelScreens {
   bool canvasObjectActive = false;
   bool leftAngleHeld = false, rightAngleHeld = false;
   float healthBar = 0;
+  int ladderPolls = 0;
 
   // The one used while no screens are registered.
   static LevelScreensStandIn& Shared();

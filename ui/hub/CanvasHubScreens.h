@@ -28,6 +28,11 @@ class CanvasHubScreens : public engine::Component, public ILevelScreens {
   void SetRunControlsDirection() override;
   bool RunLeftAngleHeld() const override;
   bool RunRightAngleHeld() const override;
+  void ActivateJumpStageCanvas(bool active) override;
+  void SetJumpControlsStart() override;
+  void ActivateLadderStageCanvas(bool active) override;
+  void SetLadderControlsClimb() override;
+  void PollLadderControls() override;
 
   void UpdateStats() override { rest()->UpdateStats(); }
   void SetHealthBar(float fill) override { rest()->SetHealthBar(fill); }
