@@ -109,9 +109,12 @@ void HangClimbTransition::PlayHangToRun(SController* controller, const engine::T
     if (SAnimationCallbacks* cb = anim->animationCallbacks.get()) {
       engine::Ref<SAnimationCallbacks> cbRef(cb);
       cb->OnHangToRunAnimation = [self, cbRef] {
-        // One climb, one entry: the callback is spent.
-        if (cbRef) cbRef->OnHangToRunAnimation = nullptr;
-        if (HangClimbTransition* me = self.get()) me->InitializeTargetStage();
+        // One climb, one entry: the callback is spent. Clearing it ends this
+        // closure, so its captures are copied out first.
+        engine::Ref<HangClimbTransition> me = self;
+        engine::Ref<SAnimationCallbacks> callbacks = cbRef;
+        if (callbacks) callbacks->OnHangToRunAnimation = nullptr;
+        if (me) me->InitializeTargetStage();
       };
     }
     if (anim->anim) {
