@@ -31,6 +31,7 @@
 #include "levels/stages/JumpStageController.h"
 #include "levels/stages/RunStageController.h"
 #include "levels/transitions/HangClimbLadder.h"
+#include "levels/transitions/StageBlend.h"
 
 TUMBLER_COMPONENT(LadderStageController);
 
@@ -378,13 +379,7 @@ void LadderStageController::HandOverToStand(StageController* next, SController* 
     s->ShowSAnimationObjectGraphics(true);
     if (LevelController* lc = LevelController::instance; lc && target) lc->InitializeStage(target.get());
   };
-  if (!lerp) {
-    done();
-    return;
-  }
-  SLerpSettings s;
-  s.lerpTime = HandOverLerpTime;
-  lerp->LerpPhysicsToAnimationIK(c, done, s);
+  StageBlend::IntoAnimation(c, HandOverLerpTime, done);
 }
 
 void LadderStageController::HandOverToLadder(LadderStageController* next, SController* c) {
@@ -421,13 +416,7 @@ void LadderStageController::HandOverToLadder(LadderStageController* next, SContr
     n->canClimb = true;
     if (LevelController* lc = LevelController::instance) lc->InitializeStage(n);
   };
-  if (!lerp) {
-    done();
-    return;
-  }
-  SLerpSettings s;
-  s.lerpTime = HandOverLerpTime;
-  lerp->LerpPhysicsToAnimationIK(c, done, s);
+  StageBlend::IntoAnimation(c, HandOverLerpTime, done);
 }
 
 // ---- pass and reset ----

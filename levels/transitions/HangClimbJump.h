@@ -1,21 +1,9 @@
 #pragma once
-// An edge the player climbs onto a jump stage from: the player's hand holds it
-// for a moment, the ragdoll blends into the hang-to-run climb at the anchor,
-// and the climb's clip event enters the stage.
-#include "levels/transitions/HangClimbTransition.h"
+// An edge the player climbs onto a jump stage from.
+#include "levels/stages/JumpStageController.h"
+#include "levels/transitions/HangClimbOntoStage.h"
 
-class JumpStageController;
-
-class HangClimbJump : public HangClimbTransition {
+class HangClimbJump : public HangClimbOntoStage<JumpStageController> {
  public:
-  engine::Ref<engine::Transform> animationAnchorPoint;
-  engine::Ref<JumpStageController> targetStage;
-
-  void PlayTransition(SController* controller) override;
-
-  static void Describe(engine::Fields<HangClimbJump> f);
-
- protected:
-  StageController* target() const override;
-  void OnGrabEvent(GrabLimb* limb, engine::Rigidbody* body) override;
+  static void Describe(engine::Fields<HangClimbJump> f) { HangClimbOntoStage::Describe(f); }
 };

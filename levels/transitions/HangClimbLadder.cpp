@@ -18,6 +18,7 @@
 #include "levels/seams/ILevelPlayer.h"
 #include "levels/stages/LadderStageController.h"
 #include "levels/transitions/GrabListener.h"
+#include "levels/transitions/StageBlend.h"
 
 TUMBLER_COMPONENT(HangClimbLadder);
 
@@ -102,14 +103,7 @@ void HangClimbLadder::PlayTransition(SController* controller) {
   auto done = [self] {
     if (HangClimbLadder* me = self.get()) me->OnLerpCompleted();
   };
-  SALerp* lerp = controller->lerpController.get();
-  if (!lerp) {
-    done();
-    return;
-  }
-  SLerpSettings s;
-  s.lerpTime = LerpTime;
-  lerp->LerpPhysicsToAnimationIK(controller, done, s);
+  StageBlend::IntoAnimation(controller, LerpTime, done);
 }
 
 void HangClimbLadder::PlaceOnLadder() {

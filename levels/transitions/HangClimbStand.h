@@ -1,21 +1,9 @@
 #pragma once
-// An edge the player climbs onto a run stage from: the player's hand holds it
-// for a moment, the ragdoll blends into the hang-to-run climb at the anchor,
-// and the climb's clip event enters the stage.
-#include "levels/transitions/HangClimbTransition.h"
+// An edge the player climbs onto a run stage from.
+#include "levels/stages/RunStageController.h"
+#include "levels/transitions/HangClimbOntoStage.h"
 
-class RunStageController;
-
-class HangClimbStand : public HangClimbTransition {
+class HangClimbStand : public HangClimbOntoStage<RunStageController> {
  public:
-  engine::Ref<engine::Transform> animationAnchorPoint;
-  engine::Ref<RunStageController> targetStage;
-
-  void PlayTransition(SController* controller) override;
-
-  static void Describe(engine::Fields<HangClimbStand> f);
-
- protected:
-  StageController* target() const override;
-  void OnGrabEvent(GrabLimb* limb, engine::Rigidbody* body) override;
+  static void Describe(engine::Fields<HangClimbStand> f) { HangClimbOntoStage::Describe(f); }
 };

@@ -21,6 +21,7 @@
 #include "levels/seams/ILevelPlayer.h"
 #include "levels/stages/StageController.h"
 #include "levels/transitions/GrabListener.h"
+#include "levels/transitions/StageBlend.h"
 
 namespace {
 constexpr const char* kHangToRun = "hang_to_run";
@@ -132,12 +133,5 @@ void HangClimbTransition::PlayHangToRun(SController* controller, const engine::T
     c->ShowSAnimationObjectGraphics(true);
     if (a && a->anim) a->anim->speed = 1;
   };
-  SALerp* lerp = controller->lerpController.get();
-  if (!lerp) {
-    done();
-    return;
-  }
-  SLerpSettings s;
-  s.lerpTime = kHangToRunLerpTime;
-  lerp->LerpPhysicsToAnimationIK(controller, done, s);
+  StageBlend::IntoAnimation(controller, kHangToRunLerpTime, done);
 }

@@ -18,6 +18,7 @@
 #include "levels/seams/ILevelPlayer.h"
 #include "levels/stages/StageController.h"
 #include "levels/transitions/ColliderTrigger.h"
+#include "levels/transitions/StageBlend.h"
 
 namespace {
 bool IsSpineLimb(const SPhysicsLimb* limb) {
@@ -96,15 +97,7 @@ void StageEnterTrigger::PlayTransition(SController* controller) {
     SController* c = who.get();
     if (me && c) me->OnLerpCompleted(c);
   };
-  SALerp* lerp = controller->lerpController.get();
-  if (!lerp) {
-    Log::Error(engine::SimpleTypeNameOf(*this) + ": the player has no blend; entering the stage at once");
-    done();
-    return;
-  }
-  SLerpSettings s;
-  s.lerpTime = lerpTime();
-  lerp->LerpPhysicsToAnimationIK(controller, done, s);
+  StageBlend::IntoAnimation(controller, lerpTime(), done);
 }
 
 void StageEnterTrigger::OnLerpCompleted(SController* controller) {

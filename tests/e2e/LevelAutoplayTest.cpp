@@ -32,6 +32,24 @@ engine::Json LevelRecord(const std::string& scene) {
   return {};
 }
 
+// One win of level `id` and a best time in "data.txt", and a tutorial
+// level's first win paid in full.
+void ExpectFirstWinKept(const std::filesystem::path& dir, const std::string& id) {
+  const engine::Json save = ReadJson(dir / "data.txt");
+  ASSERT_TRUE(save.is_object());
+  bool found = false;
+  for (const auto& l : save["levels"])
+    if (l.value("id", "") == id) {
+      found = true;
+      EXPECT_EQ(l.value("wins", -9), 1);
+      EXPECT_GT(l.value("bestTime", -1.0f), 1.0f);
+    }
+  EXPECT_TRUE(found) << save.dump();
+  ASSERT_TRUE(engine::Settings::Open(dir / "settings.db"));
+  EXPECT_EQ(engine::Settings::GetInt("money"), 200);
+  engine::Settings::Close();
+}
+
 class LevelAutoplay : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(LevelAutoplay, TheShippedScriptWinsAndTheWinIsKept) {
@@ -47,20 +65,7 @@ TEST_P(LevelAutoplay, TheShippedScriptWinsAndTheWinIsKept) {
   ASSERT_EQ(rc, 0) << out;
   EXPECT_NE(out.find("Level end: " + scene + " success 1 type tutorial"), std::string::npos) << out;
 
-  const engine::Json save = ReadJson(dir / "data.txt");
-  ASSERT_TRUE(save.is_object());
-  bool found = false;
-  for (const auto& l : save["levels"])
-    if (l.value("id", "") == id) {
-      found = true;
-      EXPECT_EQ(l.value("wins", -9), 1);
-      EXPECT_GT(l.value("bestTime", -1.0f), 1.0f);
-    }
-  EXPECT_TRUE(found) << save.dump();
-  // A tutorial level's first win pays its full reward.
-  ASSERT_TRUE(engine::Settings::Open(dir / "settings.db"));
-  EXPECT_EQ(engine::Settings::GetInt("money"), 200);
-  engine::Settings::Close();
+  ExpectFirstWinKept(dir.path(), id);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tutorial, LevelAutoplay, ::testing::Values("level_0", "level_1", "level_2"));
@@ -84,19 +89,7 @@ TEST_P(JumpAndGrabAutoplay, TheScriptClimbsAndJumpsToAWin) {
   EXPECT_NE(out.find("LoadStage: LadderFirst (LadderStageController)"), std::string::npos);
   EXPECT_NE(out.find("LoadStage: LadderSecond (LadderStageController)"), std::string::npos);
   EXPECT_EQ(out.find("Can't load stage"), std::string::npos);
-  const engine::Json save = ReadJson(dir / "data.txt");
-  ASSERT_TRUE(save.is_object());
-  bool found = false;
-  for (const auto& l : save["levels"])
-    if (l.value("id", "") == id) {
-      found = true;
-      EXPECT_EQ(l.value("wins", -9), 1);
-      EXPECT_GT(l.value("bestTime", -1.0f), 1.0f);
-    }
-  EXPECT_TRUE(found) << save.dump();
-  ASSERT_TRUE(engine::Settings::Open(dir / "settings.db"));
-  EXPECT_EQ(engine::Settings::GetInt("money"), 200);
-  engine::Settings::Close();
+  ExpectFirstWinKept(dir.path(), id);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, JumpAndGrabAutoplay,
