@@ -1,6 +1,8 @@
 // One frame of a stickman climbing a ladder against the same stickman
-// idling on it, in the same run.
+// idling on it, measured in turns in the same run.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include "engine/Log.h"
 #include "engine/input/Input.h"
@@ -22,10 +24,12 @@ void Hold(UIButton* b, bool held) {
   engine::Input::FeedMouseButton(0, held, {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2});
 }
 
-// Arg 0: the figure idles on a tall ladder; arg 1: it climbs up and down it.
-void BM_LadderFrame(benchmark::State& state) {
+// The figure on a tall ladder, in turns: a stretch idling, then a stretch
+// climbing with the mouse held on a climb button (up, or down once near the
+// top), each timed frame by frame in the same run; the first frames after a
+// switch are left out. Reports both frame times and their ratio.
+void BM_LadderClimbAgainstIdle(benchmark::State& state) {
   engine::LogSetQuiet(true);
-  const bool climbing = state.range(0) == 1;
   testing_support::GameFixture game("level_0");
   game.Step(4, kFrame);
   auto* ladder = testing_support::AddStageToLevel<LadderStageController>("LevelObjects/LadderStage", {6, 0, 0}, "Tall");
@@ -37,31 +41,32 @@ void BM_LadderFrame(benchmark::State& state) {
   ladder->ConfigureLadder(60);
   LevelController::instance->InitializeStage(ladder);
   game.Step(100, kFrame);
-  UIButton* up = canvas->forwardClimbButton.get();
-  UIButton* down = canvas->backClimbButton.get();
-  UIButton* held = nullptr;
+  constexpr int kSettle = 5, kTimed = 30;
+  double idle = 0, climb = 0;
+  long idleFrames = 0, climbFrames = 0;
+  auto timed = [&](double& total, long& count) {
+    for (int i = 0; i < kSettle; ++i) game.Step(1, kFrame);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kTimed; ++i) game.Step(1, kFrame);
+    total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    count += kTimed;
+  };
   for (auto _ : state) {
-    if (climbing) {
-      // Up to near the top, down to near the bottom, and so on.
-      const float share = ladder->ClimbShare();
-      UIButton* want = held ? held : up;
-      if (share > 0.9f) want = down;
-      else if (share < 0.1f) want = up;
-      if (want != held) {
-        if (held) Hold(held, false);
-        game.Step(1, kFrame);
-        Hold(want, true);
-        held = want;
-      }
-    }
-    game.Step(1, kFrame);
+    timed(idle, idleFrames);
+    UIButton* b = ladder->ClimbShare() > 0.8f ? canvas->backClimbButton.get() : canvas->forwardClimbButton.get();
+    Hold(b, true);
+    timed(climb, climbFrames);
+    Hold(b, false);
   }
-  if (held) Hold(held, false);
+  const double idleUs = idleFrames ? idle / idleFrames : 0, climbUs = climbFrames ? climb / climbFrames : 0;
+  state.counters["idle_us"] = idleUs;
+  state.counters["climb_us"] = climbUs;
+  state.counters["climb_over_idle"] = idleUs > 0 ? climbUs / idleUs : 0;
   state.counters["climbed"] = ladder->ladderClimbProgress;
   engine::LogSetQuiet(false);
 }
 
 }  // namespace
 
-BENCHMARK(BM_LadderFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_LadderClimbAgainstIdle)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

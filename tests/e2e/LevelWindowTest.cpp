@@ -129,7 +129,7 @@ TEST(LevelWindow, JumpAndGrabShowsTheClimbOnTheLadderAndTheAimOfAJumpCharge) {
   {
     // The jump button is pressed and never let go: the charge swings and the arrow stays.
     testing_support::TempDir dir;
-    engine::Surface pic = WindowShot(x.display, "level_20_window_aim.json", 720, dir);
+    engine::Surface pic = WindowShot(x.display, "level_20_window_aim.json", 840, dir);
     ASSERT_EQ(pic.width(), 540);
     JumpAndGrabCounts upper = ClassifyJumpAndGrab(pic, 0, pic.height() * 2 / 3, 0, pic.width());
     EXPECT_GT(upper.arrow, 300);

@@ -2,6 +2,7 @@
 // entry, the aim arrow, the angle of the standing jump and its arguments.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "character/control/SController.h"
@@ -125,6 +126,14 @@ TEST_F(JumpStagePlayTest, ATiltedStagePassesItsRotationWithOrWithoutGlobalAngles
     EXPECT_EQ(player()->controllerState, SCState::physics);
     EXPECT_EQ(stage->stageState, StageState::none);  // multiple: free again
   }
+}
+
+TEST_F(JumpStagePlayTest, AStageFacingBackTurnsHalfWayAboutDepthOnly) {
+  stage->playerInitializationPoint->set_rotation(engine::Quat::AngleAxis(180, Vec3::up()));  // right axis -x
+  const engine::Quat r = stage->GetStageRotation();
+  EXPECT_NEAR(std::fabs(r.x) + std::fabs(r.y), 0, 1e-5f);
+  EXPECT_NEAR(StageController::DepthAngle(r), 180, 0.01f);
+  EXPECT_NEAR((r * Vec3::right() - Vec3{-1, 0, 0}).magnitude(), 0, 1e-5f);
 }
 
 TEST_F(JumpStagePlayTest, TheArrowFadesInOnTheChargeAndOutTwoScaledSecondsAfterTheJump) {

@@ -187,6 +187,19 @@ TEST_F(StageTransitionsTest, RunAndJumpEntriesWaitBlendAndEnterOnceForThreeSpine
   }
 }
 
+TEST_F(StageTransitionsTest, ARunEntryWhoseStageIsTakenDuringTheWaitDoesNothing) {
+  auto* entry = Spawn<RunStageEnterTrigger>("LevelObjects/RunStageEnterTrigger");
+  entry->targetStage = run;
+  PastTheGate();
+  Fly();
+  entry->OnTriggerEnterEvent(Limb("spine2")->col.get(), entry->trigger.get());
+  ASSERT_TRUE(entry->isWaiting());
+  LevelController::instance->InitializeStage(run);  // another way in, before the check
+  game.Step(20, 0.02f);
+  EXPECT_FALSE(entry->isLerping);
+  EXPECT_EQ(game.log().Count("Can't load stage: NOT none state (maybe can be used just once in config?)"), 0);
+}
+
 TEST_F(StageTransitionsTest, AJumpEntryDoesNothingWhileItsStageIsCurrentOrTakenDuringTheWait) {
   auto* entry = Spawn<JumpStageEnterTrigger>("LevelObjects/JumpStageEnterTrigger");
   entry->targetStage = jump;
