@@ -89,7 +89,7 @@ JumpAndGrabCounts ClassifyJumpAndGrab(const engine::Surface& s, int y0, int y1, 
       else if (r > 85 && r < 165 && g > 50 && g < 105 && b < 55 && r - g > 30) ++c.wood;  // ladder rails and rungs
       else if (b > 180 && r < 110 && g > 100 && g < 170) ++c.blue;                         // climb buttons
       else if ((r > 200 && g < 110 && b < 90) || (g > 150 && r < 100 && b < 110)) ++c.redOrGreen;
-      else if (r > 200 && g > 180 && b < 150) ++c.arrow;                                    // the yellow aim arrow
+      else if (r > 200 && g > 215 && b < 140) ++c.arrow;  // the yellow aim arrow (not the button's orange)
     }
   return c;
 }
@@ -120,6 +120,7 @@ TEST(LevelWindow, JumpAndGrabShowsTheClimbOnTheLadderAndTheAimOfAJumpCharge) {
     ASSERT_EQ(pic.width(), 540);
     ASSERT_EQ(pic.height(), 960);
     JumpAndGrabCounts all = ClassifyJumpAndGrab(pic, 0, pic.height(), 0, pic.width());
+    EXPECT_LT(all.arrow, 50);  // no aim while climbing
     JumpAndGrabCounts figure = ClassifyJumpAndGrab(pic, pic.height() / 3, pic.height() * 3 / 4, 0, pic.width() / 3);
     EXPECT_GT(all.wood, 1500);        // the ladders
     EXPECT_GT(figure.white, 120);     // the stickman on one of them
@@ -131,8 +132,10 @@ TEST(LevelWindow, JumpAndGrabShowsTheClimbOnTheLadderAndTheAimOfAJumpCharge) {
     testing_support::TempDir dir;
     engine::Surface pic = WindowShot(x.display, "level_20_window_aim.json", 840, dir);
     ASSERT_EQ(pic.width(), 540);
+    // Wherever the swinging charge has the arrow pointing.
+    JumpAndGrabCounts all = ClassifyJumpAndGrab(pic, 0, pic.height(), 0, pic.width());
     JumpAndGrabCounts upper = ClassifyJumpAndGrab(pic, 0, pic.height() * 2 / 3, 0, pic.width());
-    EXPECT_GT(upper.arrow, 300);
+    EXPECT_GT(all.arrow, 300);
     EXPECT_GT(upper.white, 120);
   }
 }
