@@ -1,6 +1,7 @@
 #pragma once
-// A level played to its finish headless at the fixed step with a shipped
-// script, rendering off, for the whole-run benchmarks: reports simulated
+// A level played to its finish headless with a shipped script, one frame of
+// `frame` seconds at a time (the fixed step by default), rendering off, for
+// the whole-run benchmarks: reports simulated
 // seconds per wall second (boot and shutdown included, and of the play
 // alone), the boot's milliseconds, the seconds a run took and how many runs won.
 #include <benchmark/benchmark.h>
@@ -15,9 +16,9 @@
 
 namespace bench_support {
 
-inline void PlayLevelRuns(benchmark::State& state, const std::string& scene, const std::string& script) {
-  constexpr float kStep = 0.02f;        // one physics step per frame
-  constexpr float kMaxSeconds = 40.0f;  // a run that has not won by then counts as lost
+// `maxSeconds`: a run that has not won by then counts as lost.
+inline void PlayLevelRuns(benchmark::State& state, const std::string& scene, const std::string& script,
+                          float frame = 0.02f, float maxSeconds = 40.0f) {
   engine::LogSetQuiet(true);
   double simulated = 0;
   double wall = 0, boot = 0, play = 0;
@@ -36,9 +37,9 @@ inline void PlayLevelRuns(benchmark::State& state, const std::string& scene, con
     const auto t1 = std::chrono::steady_clock::now();
     boot += std::chrono::duration<double>(t1 - t0).count();
     int frames = 0;
-    const int limit = static_cast<int>(kMaxSeconds / kStep);
+    const int limit = static_cast<int>(maxSeconds / frame);
     while (frames < limit) {
-      game.Step(1, kStep);
+      game.Step(1, frame);
       ++frames;
       GameController* gc = GameController::instance;
       if (gc && gc->gameResult == GameResult::win) break;
@@ -50,7 +51,7 @@ inline void PlayLevelRuns(benchmark::State& state, const std::string& scene, con
     engine::ScriptedInput::Stop();
     game.Shutdown();
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    simulated += frames * kStep;
+    simulated += frames * frame;
   }
   state.counters["sim_per_wall"] = wall > 0 ? simulated / wall : 0;
   state.counters["play_sim_per_wall"] = play > 0 ? simulated / play : 0;

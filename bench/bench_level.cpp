@@ -1,6 +1,8 @@
-// The first level played to its finish headless at the fixed step with its
-// shipped win script, rendering off: boot, launch, two run stages, flights,
-// the finish flag. Reports simulated seconds per wall second.
+// Tutorial levels played to their finish headless with their shipped win
+// scripts, rendering off: the first level at the fixed step (boot, launch,
+// two run stages, flights, the finish flag) and Jump and Grab at the game's
+// own frame (jump stages, ladders, hand-overs). Reports simulated seconds
+// per wall second.
 #include <benchmark/benchmark.h>
 
 #include "LevelRun.h"
@@ -11,7 +13,12 @@ void BM_FirstLevelWholeRun(benchmark::State& state) {
   bench_support::PlayLevelRuns(state, "level_0", "tests/e2e/scripts/level_0_win.json");
 }
 
+void BM_JumpAndGrabWholeRun(benchmark::State& state) {
+  bench_support::PlayLevelRuns(state, "level_20", "tests/e2e/scripts/level_20_win.json", 1.0f / 60.0f, 80.0f);
+}
+
 }  // namespace
 
 BENCHMARK(BM_FirstLevelWholeRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JumpAndGrabWholeRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

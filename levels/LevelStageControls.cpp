@@ -1,5 +1,7 @@
 #include "levels/LevelStageControls.h"
 
+#include "levels/stages/JumpStageController.h"
+#include "levels/stages/LadderStageController.h"
 #include "levels/stages/RunStageController.h"
 #include "levels/stages/VehicleStageController.h"
 
@@ -20,4 +22,47 @@ void LevelStageControls::VehicleDismount(float p) {
 }
 void LevelStageControls::GasVehicle(float p) {
   if (VehicleStageController* s = VehicleStageController::instance) s->GasVehicle(p);
+}
+
+void LevelStageControls::JumpUpdateArrowLocation(float p) {
+  if (JumpStageController* s = JumpStageController::instance) s->UpdateArrowLocation(p);
+}
+
+void LevelStageControls::JumpStartJumpMotion(float p) {
+  if (JumpStageController* s = JumpStageController::instance) s->StartJumpMotion(p);
+}
+
+bool LevelStageControls::LadderCanClimb() const {
+  LadderStageController* s = LadderStageController::instance;
+  return s && s->canClimb;
+}
+
+float LevelStageControls::LadderMinJumpAngle() const {
+  LadderStageController* s = LadderStageController::instance;
+  return s ? s->minJumpAngle : 0;
+}
+
+float LevelStageControls::LadderMaxJumpAngle() const {
+  LadderStageController* s = LadderStageController::instance;
+  return s ? s->maxJumpAngle : 0;
+}
+
+void LevelStageControls::LadderUpdateArrowLocation(float p) {
+  if (LadderStageController* s = LadderStageController::instance) s->UpdateArrowLocation(p);
+}
+
+void LevelStageControls::LadderStartJumpMotion(float p) {
+  if (LadderStageController* s = LadderStageController::instance) s->StartJumpMotion(p);
+}
+
+void LevelStageControls::LadderClimbInput(float input) {
+  if (LadderStageController* s = LadderStageController::instance) s->ClimbInput(input);
+}
+
+void LevelStageControls::LadderForcedDrop() {
+  if (LadderStageController* s = LadderStageController::instance) s->ForcedDrop();
+}
+
+void LevelStageControls::LadderHang() {
+  if (LadderStageController* s = LadderStageController::instance) s->Hang();
 }

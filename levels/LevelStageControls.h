@@ -1,7 +1,7 @@
 #pragma once
-// The running level's side of the play controls: the run stage's start and
-// jump buttons reach the loaded run stage. The other stages' controls are
-// still only recorded by the shared stand-in until those stages take them.
+// The running level's side of the play controls: the run, jump, ladder and
+// vehicle buttons reach the stage of their kind loaded last. The weapon
+// controls are still only recorded by the shared stand-in.
 #include "levels/seams/IStageControls.h"
 
 class LevelStageControls : public IStageControls {
@@ -9,16 +9,17 @@ class LevelStageControls : public IStageControls {
   void StartRunMotion(float progress) override;
   void SetForcedJump() override;
 
-  void JumpUpdateArrowLocation(float p) override { rest().JumpUpdateArrowLocation(p); }
-  void JumpStartJumpMotion(float p) override { rest().JumpStartJumpMotion(p); }
-  bool LadderCanClimb() const override { return rest().LadderCanClimb(); }
-  float LadderMinJumpAngle() const override { return rest().LadderMinJumpAngle(); }
-  float LadderMaxJumpAngle() const override { return rest().LadderMaxJumpAngle(); }
-  void LadderUpdateArrowLocation(float p) override { rest().LadderUpdateArrowLocation(p); }
-  void LadderStartJumpMotion(float p) override { rest().LadderStartJumpMotion(p); }
-  void LadderClimbInput(float input) override { rest().LadderClimbInput(input); }
-  void LadderForcedDrop() override { rest().LadderForcedDrop(); }
-  void LadderHang() override { rest().LadderHang(); }
+  void JumpUpdateArrowLocation(float p) override;
+  void JumpStartJumpMotion(float p) override;
+  // Without a ladder stage nothing climbs.
+  bool LadderCanClimb() const override;
+  float LadderMinJumpAngle() const override;
+  float LadderMaxJumpAngle() const override;
+  void LadderUpdateArrowLocation(float p) override;
+  void LadderStartJumpMotion(float p) override;
+  void LadderClimbInput(float input) override;
+  void LadderForcedDrop() override;
+  void LadderHang() override;
   // Vehicle stage: to the loaded vehicle stage.
   void VehicleUpdateArrowLocation(float p) override;
   void VehicleDismount(float p) override;

@@ -75,14 +75,15 @@ void SStageHandler::StandOnStage(engine::Transform* point, const engine::Quat& s
       1);
 }
 
-void SStageHandler::InitializeLadderStage(LadderStageController*) {
-  // The ladder stage places the figure on its path itself once it climbs.
+void SStageHandler::InitializeLadderStage(LadderStageController* stage) {
   SController* c = controller.get();
   if (!c) return;
   c->controllerState = SCState::animation;
   c->EnableSPhysicsObject(false);
   c->ShowSAnimationObjectGraphics(true);
   if (animationController) animationController->PlayLadderClimbAnimation();
+  if (engine::Transform* body = animatedBody())
+    body->SetPositionAndRotation(stage->GetPlayerLadderPoint(0), stage->GetLadderRotation());
   LevelController* lc = LevelController::instance;
   FollowAnimated(lc && lc->currentStageIsFirst);
 }

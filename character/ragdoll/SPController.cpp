@@ -156,6 +156,18 @@ bool SPController::isGrabbing() const {
   return false;
 }
 
+bool SPController::IsHolding(const engine::Transform* t) const {
+  if (!t) return false;
+  for (auto& h : grabLimbs)
+    if (h.state == GrabLimbState::grab && h.lastGrabObject && h.lastGrabObject->IsChildOf(t)) return true;
+  return false;
+}
+
+SPController* SPController::OwnerOf(const GrabLimb& hand) {
+  engine::Rigidbody* body = hand.limb.get();
+  return body ? body->gameObject()->GetComponentInParent<SPController>() : nullptr;
+}
+
 int SPController::GetGroundedLimbsCount() const {
   int n = 0;
   for (auto& l : physicsLimbs)

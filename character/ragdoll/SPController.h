@@ -71,6 +71,10 @@ class SPController : public engine::Component, public ISLimbsHolder {
   void SetTorque(float t) { torque = t; }
 
   bool isGrabbing() const;
+  // Some hand holds `t` or an object below it.
+  bool IsHolding(const engine::Transform* t) const;
+  // The ragdoll a hand belongs to; null for a hand without a body.
+  static SPController* OwnerOf(const GrabLimb& hand);
   int GetGroundedLimbsCount() const;
   bool isGrounded() const;
   engine::Vec3 GetMiddleGrabPoint() const;

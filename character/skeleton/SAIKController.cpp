@@ -35,6 +35,9 @@ void SAIKController::Initialize(SOrientation o) {
 void SAIKController::ActivateIK(bool activate, SOrientation o) {
   for (auto& u : ikUnits) {
     if (!u.ikChain) continue;
+    // Already on with its flip kept: the frame's own IK pass solves it (the
+    // ladder climb asks for this every frame).
+    if (activate && o == SOrientation::none && u.ikChain->enabled()) continue;
     u.ikChain->set_enabled(activate);
     if (activate) {
       ApplyFlip(u, o);

@@ -37,6 +37,17 @@ class ILevelScreens {
   virtual void ResetVehicleControlsForEntry() = 0;
   virtual void ActivateVehicleDismountGroup() = 0;
 
+  // Jump stage controls: the canvas, and the start button reset with its
+  // group shown.
+  virtual void ActivateJumpStageCanvas(bool active) = 0;
+  virtual void SetJumpControlsStart() = 0;
+
+  // Ladder stage controls: the canvas, the climb group shown with the jump
+  // button reset, and the per-frame poll that hands the climb input on.
+  virtual void ActivateLadderStageCanvas(bool active) = 0;
+  virtual void SetLadderControlsClimb() = 0;
+  virtual void PollLadderControls() = 0;
+
   // HUD.
   virtual void UpdateStats() = 0;
   virtual void SetHealthBar(float fill) = 0;
@@ -90,6 +101,16 @@ class LevelScreensStandIn : public ILevelScreens {
   }
   void ResetVehicleControlsForEntry() override { Note("ResetVehicleControlsForEntry"); }
   void ActivateVehicleDismountGroup() override { Note("ActivateVehicleDismountGroup"); }
+  void ActivateJumpStageCanvas(bool active) override {
+    Note(active ? "ActivateJumpStageCanvas(true)" : "ActivateJumpStageCanvas(false)");
+  }
+  void SetJumpControlsStart() override { Note("SetJumpControlsStart"); }
+  void ActivateLadderStageCanvas(bool active) override {
+    Note(active ? "ActivateLadderStageCanvas(true)" : "ActivateLadderStageCanvas(false)");
+  }
+  void SetLadderControlsClimb() override { Note("SetLadderControlsClimb"); }
+  // Counted, not listed: it comes every frame.
+  void PollLadderControls() override { ++ladderPolls; }
   void UpdateStats() override { Note("UpdateStats"); }
   void SetHealthBar(float fill) override {
     healthBar = fill;
@@ -118,6 +139,7 @@ class LevelScreensStandIn : public ILevelScreens {
   bool canvasObjectActive = false;
   bool leftAngleHeld = false, rightAngleHeld = false;
   float healthBar = 0;
+  int ladderPolls = 0;
 
   // The one used while no screens are registered.
   static LevelScreensStandIn& Shared();

@@ -13,8 +13,6 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/input/Input.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/tween/Tweens.h"
 #include "levels/game/GameController.h"
 #include "levels/seams/ILevelPlayer.h"
 #include "levels/seams/ILevelScreens.h"
@@ -57,11 +55,9 @@ engine::Vec3 RunStageController::GetStageDirection() const {
 }
 
 void RunStageController::Awake() {
-  if (!flagTemplate || !flagAnchor) return;
   const engine::Quat rot = angleIsGlobal ? engine::Quat::identity() : GetStageRotation();
   // Under the stage, so the flag goes with the level scene.
-  engine::Object* o = engine::Object::Instantiate(flagTemplate.get(), flagAnchor->position(), rot, transform());
-  if (o) flag = o->GetComponentInChildren<StageFlag>();
+  flag = MakeFlag(flagTemplate.get(), flagAnchor.get(), rot, transform());
 }
 
 void RunStageController::OnEnterStage(const GameEvent& e) {
@@ -198,14 +194,7 @@ void RunStageController::OnResetToInitialStage() {
 
 void RunStageController::ActivateArrow(bool active) {
   arrowIsActive = active;
-  engine::Object* a = arrow.get();
-  if (!a) return;
-  for (engine::SpriteRenderer* sr : a->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
-    engine::Tweens::Kill(sr);
-    engine::Color to = sr->color;
-    to.a = active ? 1.0f : 0.0f;
-    engine::Tweens::ColorTo(sr, to, active ? 0.1f : 0.3f)->SetEase(engine::Ease::InExpo);
-  }
+  FadeArrow(arrow.get(), active);
 }
 
 void RunStageController::SetArrowLocation(const engine::Vec3& position, const engine::Quat& rotation) {

@@ -15,8 +15,10 @@
 #include "levels/stages/StageState.h"
 
 namespace engine {
+class Object;
 class Transform;
-}
+}  // namespace engine
+class StageFlag;
 
 class StageController : public engine::Component {
  public:
@@ -41,6 +43,15 @@ class StageController : public engine::Component {
   // The turn from the world right axis to `point`'s right axis; none
   // without a point.
   static engine::Quat StageRotationOf(const engine::Transform* point);
+
+  // A stage's aim arrow: every sprite under `arrow` fades in over 0.1 s or
+  // out over 0.3 s, keeping its colour.
+  static void FadeArrow(engine::Object* arrow, bool active);
+  // The stage's flag, made from `flagTemplate` at `anchor` under `parent`.
+  static StageFlag* MakeFlag(engine::Object* flagTemplate, const engine::Transform* anchor, const engine::Quat& rotation,
+                             engine::Transform* parent);
+  // The z Euler angle of `q` in degrees, 0..360.
+  static float DepthAngle(const engine::Quat& q);
 
   // "Name (StageController)", for log lines.
   std::string ToString() const;

@@ -100,5 +100,29 @@ INSTANTIATE_TEST_SUITE_P(Overpass, VehicleLevelAutoplay,
                          ::testing::Values(VehicleRoute{"level_11_win", "VehicleDismount angle"},
                                            VehicleRoute{"level_11_ride", "Vehicle end line crossed"}),
                          [](const ::testing::TestParamInfo<VehicleRoute>& i) { return std::string(i.param.script); });
+// Jump and Grab, straight through and after a missed jump and a drop off a
+// ladder: both pass jump stages and ladders and keep the win.
+class JumpAndGrabAutoplay : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(JumpAndGrabAutoplay, TheScriptClimbsAndJumpsToAWin) {
+  const std::string script = GetParam();
+  const std::string id = LevelRecord("level_20").value("internalId", "");
+  ASSERT_FALSE(id.empty());
+  testing_support::TempDir dir;
+  int rc = -1;
+  const std::string out = RunGame("--headless --scene level_20 --autoplay tests/e2e/scripts/" + script +
+                                      " --frames 4200 --data-dir " + dir.path().string(),
+                                  &rc);
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("Level end: level_20 success 1 type tutorial"), std::string::npos) << out;
+  EXPECT_NE(out.find("(JumpStageController)"), std::string::npos);
+  EXPECT_NE(out.find("LoadStage: LadderFirst (LadderStageController)"), std::string::npos);
+  EXPECT_NE(out.find("LoadStage: LadderSecond (LadderStageController)"), std::string::npos);
+  EXPECT_EQ(out.find("Can't load stage"), std::string::npos);
+  ExpectOneWinKept(dir.path(), id, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, JumpAndGrabAutoplay,
+                         ::testing::Values("level_20_win.json", "level_20_detour.json"));
 
 }  // namespace

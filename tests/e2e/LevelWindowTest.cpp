@@ -73,4 +73,71 @@ TEST(LevelWindow, AMidRunPictureShowsTheStickmanTheGroundAndTheControls) {
   EXPECT_GT(bottom.button, 30000);
 }
 
+// Jump and Grab in a window: on a ladder mid-climb with the climb, drop and
+// hang buttons, and on a jump stage with the jump button held, aiming.
+struct JumpAndGrabCounts {
+  int wood = 0, white = 0, blue = 0, redOrGreen = 0, arrow = 0;
+};
+
+JumpAndGrabCounts ClassifyJumpAndGrab(const engine::Surface& s, int y0, int y1, int x0, int x1) {
+  JumpAndGrabCounts c;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      uint32_t p = s.At(x, y);
+      int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+      if (r > 225 && g > 225 && b > 225) ++c.white;
+      else if (r > 85 && r < 165 && g > 50 && g < 105 && b < 55 && r - g > 30) ++c.wood;  // ladder rails and rungs
+      else if (b > 180 && r < 110 && g > 100 && g < 170) ++c.blue;                         // climb buttons
+      else if ((r > 200 && g < 110 && b < 90) || (g > 150 && r < 100 && b < 110)) ++c.redOrGreen;
+      else if (r > 200 && g > 215 && b < 140) ++c.arrow;  // the yellow aim arrow (not the button's orange)
+    }
+  return c;
+}
+
+engine::Surface WindowShot(const std::string& display, const std::string& script, int frames,
+                           testing_support::TempDir& dir) {
+  engine::Surface pic;
+  const std::string shot = (dir / "shot.png").string();
+  const std::string cmd = "DISPLAY=" + display +
+                          " ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software " + TUMBLER_BIN +
+                          " --fixed-step --scene level_20 --autoplay tests/e2e/scripts/" + script + " --frames " +
+                          std::to_string(frames) + " --screenshot " + shot + " --data-dir " + (dir / "data").string() +
+                          " > " + (dir / "out.txt").string() + " 2>&1";
+  const int status = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd << "\n" << ReadText(dir / "out.txt");
+  EXPECT_TRUE(pic.LoadPNG(shot));
+  return pic;
+}
+
+TEST(LevelWindow, JumpAndGrabShowsTheClimbOnTheLadderAndTheAimOfAJumpCharge) {
+  testing_support::XServer x("720x1080x24");
+  if (!x.Start()) GTEST_SKIP() << x.why();
+  {
+    // The scripted climb stops half-way: the figure then hangs on the ladder
+    // for as long as the run lasts, however slowly the frames come.
+    testing_support::TempDir dir;
+    engine::Surface pic = WindowShot(x.display, "level_20_window_climb.json", 1500, dir);
+    ASSERT_EQ(pic.width(), 540);
+    ASSERT_EQ(pic.height(), 960);
+    JumpAndGrabCounts all = ClassifyJumpAndGrab(pic, 0, pic.height(), 0, pic.width());
+    EXPECT_LT(all.arrow, 50);  // no aim while climbing
+    JumpAndGrabCounts figure = ClassifyJumpAndGrab(pic, pic.height() / 3, pic.height() * 3 / 4, 0, pic.width() / 3);
+    EXPECT_GT(all.wood, 1500);        // the ladders
+    EXPECT_GT(figure.white, 120);     // the stickman on one of them
+    EXPECT_GT(all.blue, 20000);       // back and forward
+    EXPECT_GT(all.redOrGreen, 15000);  // let go and hang
+  }
+  {
+    // The jump button is pressed and never let go: the charge swings and the arrow stays.
+    testing_support::TempDir dir;
+    engine::Surface pic = WindowShot(x.display, "level_20_window_aim.json", 840, dir);
+    ASSERT_EQ(pic.width(), 540);
+    // Wherever the swinging charge has the arrow pointing.
+    JumpAndGrabCounts all = ClassifyJumpAndGrab(pic, 0, pic.height(), 0, pic.width());
+    JumpAndGrabCounts upper = ClassifyJumpAndGrab(pic, 0, pic.height() * 2 / 3, 0, pic.width());
+    EXPECT_GT(all.arrow, 300);
+    EXPECT_GT(upper.white, 120);
+  }
+}
+
 }  // namespace

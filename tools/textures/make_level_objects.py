@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Draws the level-object sprites (flag pole, flag cloth, aim arrow, ground,
-vehicle bodies and wheel)
-into
+ladder, ledge, grab handle, vehicle bodies and wheel) into
 data/Sprites/LevelObjects/: python3 tools/textures/make_level_objects.py
 
 Sprites load at 100 pixels per unit: the pole is 2 m tall, the cloth
-0.8 x 0.5 m, the arrow 1.6 x 0.4 m pointing along +x. The cloth is drawn
-near white so a sprite colour tints it. The buggy body is 2.4 x 0.6 m, the
-cart's bed 3.2 x 0.5 m, the wheel 0.7 m across with spokes that show it turn;
-bodies are drawn light so a sprite colour tints them."""
+0.8 x 0.5 m, the arrow 1.6 x 0.4 m pointing along +x. The ladder is one
+rung span (0.6 x 0.75 m) that tiles upwards; the ledge 1 x 0.3 m tiles
+sideways; the handle is a 0.3 m ring. The cloth is drawn near white so a
+sprite colour tints it. The buggy body is 2.4 x 0.6 m, the cart's bed
+3.2 x 0.5 m, the wheel 0.7 m across with spokes that show it turn; bodies
+are drawn light so a sprite colour tints them."""
 import math
 import random
 import os
@@ -168,6 +169,41 @@ def wheel(d=70):
     return img
 
 
+def ladder(w=60, h=75):
+    img = canvas(w, h)
+    wood = (150, 95, 45, 255)
+    dark = (95, 58, 25, 255)
+    for y in range(h):
+        for x in range(w):
+            rail = x < 8 or x >= w - 8
+            rung = 33 <= y < 42 and 8 <= x < w - 8
+            if rail or rung:
+                edge = x in (0, 7, w - 8, w - 1) or (rung and y in (33, 41))
+                img[y][x] = dark if edge else wood
+    return img
+
+
+def ledge(w=100, h=30):
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            v = 120 + int(25 * math.sin(x / 7.0)) if y > 5 else 205
+            edge = y in (0, h - 1)
+            img[y][x] = (60, 60, 66, 255) if edge else (v, v, v + 10, 255)
+    return img
+
+
+def handle(w=30, h=30):
+    img = canvas(w, h)
+    r = w / 2
+    for y in range(h):
+        for x in range(w):
+            d = math.hypot(x + 0.5 - r, y + 0.5 - r)
+            if r - 5 <= d <= r - 0.5:
+                img[y][x] = (230, 200, 60, 255)
+    return img
+
+
 def main():
     write_png("Sprites/LevelObjects/FlagPole.png", 14, 200, pole())
     write_png("Sprites/LevelObjects/FlagCloth.png", 80, 50, cloth())
@@ -176,6 +212,9 @@ def main():
     write_png("Sprites/LevelObjects/BuggyBody.png", 240, 60, buggy_body())
     write_png("Sprites/LevelObjects/CartBed.png", 320, 50, cart_bed())
     write_png("Sprites/LevelObjects/VehicleWheel.png", 70, 70, wheel())
+    write_png("Sprites/LevelObjects/Ladder.png", 60, 75, ladder())
+    write_png("Sprites/LevelObjects/Ledge.png", 100, 30, ledge())
+    write_png("Sprites/LevelObjects/GrabHandle.png", 30, 30, handle())
 
 
 if __name__ == "__main__":

@@ -176,6 +176,17 @@ def main():
         return white + (cover(min(cone, horn, waves)),)
     s.add("icon_sound", 64, 64, sound)
     s.add("shadow", 64, 64, lambda x, y: (0, 0, 0, 0.45 * clamp01(1 - math.hypot(x, y) / 32) ** 2), border=(24, 24, 24, 24))
+    # Ladder controls: let go (an arrow down to the ground) and hang (a hand
+    # closed round a bar).
+    s.add("icon_drop", 64, 64, icon(lambda x, y: min(seg(x, y, 0, 20, 0, -8), seg(x, y, 0, -10, -12, 2),
+                                                    seg(x, y, 0, -10, 12, 2), seg(x, y, -20, -22, 20, -22)) - 5, white))
+
+    def hang(x, y):
+        bar = seg(x, y, -24, 16, 24, 16) - 4
+        hook = abs(math.hypot(x, y - 8) - 13) - 4.5 if y < 8 else abs(abs(x) - 13) - 4.5
+        arm = seg(x, y, 0, -5, 0, -24) - 4.5
+        return white + (cover(min(bar, max(hook, y - 16), arm)),)
+    s.add("icon_hang", 64, 64, hang)
     s.save(stem)
 
 

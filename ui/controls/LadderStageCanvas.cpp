@@ -14,6 +14,18 @@ void HideBeforeGame() {
 bool Held(const engine::Ref<UIButton>& b) { return b && b->isPressed; }
 }  // namespace
 
+void LadderStageCanvas::Awake() {
+  engine::Ref<LadderStageCanvas> self(this);
+  if (UIButton* b = dropButton.get())
+    b->OnClickEvent.AddListener([self](engine::PointerEventData*) {
+      if (self) self->ForcedDrop();
+    });
+  if (UIButton* b = hangButton.get())
+    b->OnClickEvent.AddListener([self](engine::PointerEventData*) {
+      if (self) self->Hang();
+    });
+}
+
 void LadderStageCanvas::ActivateLadderClimbGroup(bool activate) {
   UIAlpha::Lerp(ladderClimbGroup.get(), activate, CanvasController::FadeDuration, false);
 }

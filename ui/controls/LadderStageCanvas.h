@@ -14,17 +14,22 @@ class LadderStageCanvas : public engine::Component {
   engine::Ref<UIButton> backClimbButton;
   engine::Ref<UIButton> forwardClimbButton;
   engine::Ref<LadderJumpButton> ladderJumpButton;
+  // The let-go and hang buttons; a click calls ForcedDrop or Hang.
+  engine::Ref<UIButton> dropButton;
+  engine::Ref<UIButton> hangButton;
 
   void ActivateLadderClimbGroup(bool activate);
   // Polled by the ladder stage every frame after all per-frame updates.
   void GetInput();
   void ForcedDrop();
   void Hang();
+  void Awake() override;
   void OnDestroy() override;
 
   static void Describe(engine::Fields<LadderStageCanvas> f) {
     f("ladderClimbGroup", &LadderStageCanvas::ladderClimbGroup)("backClimbButton", &LadderStageCanvas::backClimbButton)(
-        "forwardClimbButton", &LadderStageCanvas::forwardClimbButton)("ladderJumpButton",
-                                                                      &LadderStageCanvas::ladderJumpButton);
+        "forwardClimbButton", &LadderStageCanvas::forwardClimbButton)(
+        "ladderJumpButton", &LadderStageCanvas::ladderJumpButton)("dropButton", &LadderStageCanvas::dropButton)(
+        "hangButton", &LadderStageCanvas::hangButton);
   }
 };

@@ -83,3 +83,29 @@ void CanvasHubScreens::ResetVehicleControlsForEntry() {
 void CanvasHubScreens::ActivateVehicleDismountGroup() {
   if (VehicleStageCanvas* c = vehicleCanvas()) c->ActivateDismountGroup();
 }
+
+// Jump and ladder stage controls.
+void CanvasHubScreens::ActivateJumpStageCanvas(bool active) {
+  if (auto* h = hub()) h->ActivateJumpStageCanvas(active);
+}
+void CanvasHubScreens::SetJumpControlsStart() {
+  auto* h = hub();
+  JumpStageCanvas* c = h ? h->jumpStageCanvas.get() : nullptr;
+  if (!c) return;
+  if (auto* b = c->jumpStartButton.get()) b->Initialize();
+  c->ActivateJumpStartGroup(true);
+}
+void CanvasHubScreens::ActivateLadderStageCanvas(bool active) {
+  if (auto* h = hub()) h->ActivateLadderStageCanvas(active);
+}
+void CanvasHubScreens::SetLadderControlsClimb() {
+  auto* h = hub();
+  LadderStageCanvas* c = h ? h->ladderStageCanvas.get() : nullptr;
+  if (!c) return;
+  c->ActivateLadderClimbGroup(true);
+  if (auto* b = c->ladderJumpButton.get()) b->Initialize();
+}
+void CanvasHubScreens::PollLadderControls() {
+  auto* h = hub();
+  if (LadderStageCanvas* c = h ? h->ladderStageCanvas.get() : nullptr) c->GetInput();
+}

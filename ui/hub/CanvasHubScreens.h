@@ -33,6 +33,11 @@ class CanvasHubScreens : public engine::Component, public ILevelScreens {
   void ActivateVehicleStageCanvas(bool active) override;
   void ResetVehicleControlsForEntry() override;
   void ActivateVehicleDismountGroup() override;
+  void ActivateJumpStageCanvas(bool active) override;
+  void SetJumpControlsStart() override;
+  void ActivateLadderStageCanvas(bool active) override;
+  void SetLadderControlsClimb() override;
+  void PollLadderControls() override;
 
   void UpdateStats() override { rest()->UpdateStats(); }
   void SetHealthBar(float fill) override { rest()->SetHealthBar(fill); }

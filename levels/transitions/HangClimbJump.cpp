@@ -1,0 +1,5 @@
+#include "levels/transitions/HangClimbJump.h"
+
+#include "engine/Registry.h"
+
+TUMBLER_COMPONENT(HangClimbJump);

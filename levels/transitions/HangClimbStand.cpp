@@ -1,0 +1,5 @@
+#include "levels/transitions/HangClimbStand.h"
+
+#include "engine/Registry.h"
+
+TUMBLER_COMPONENT(HangClimbStand);
