@@ -3,7 +3,7 @@
 #include "engine/Registry.h"
 #include "engine/Transform.h"
 #include "engine/TypeName.h"
-#include "levels/seams/ILevelPlayer.h"
+#include "character/seams/ILevelPlayer.h"
 #include "levels/seams/ILevelScreens.h"
 
 TUMBLER_COMPONENT(StageController);

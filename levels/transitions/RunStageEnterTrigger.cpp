@@ -15,7 +15,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
 #include "levels/game/GameController.h"
-#include "levels/seams/ILevelPlayer.h"
+#include "character/seams/ILevelPlayer.h"
 #include "levels/LevelController.h"
 #include "levels/stages/RunStageController.h"
 #include "levels/transitions/ColliderTrigger.h"
@@ -76,7 +76,8 @@ void RunStageEnterTrigger::CheckAndPlay() {
   ILevelPlayer* player = ILevelPlayer::instance();
   if (!player || player->IsInShootMode()) return;
   SController* controller = ILevelPlayer::controller();
-  if (!controller) return;
+  // A player who died while the check waited stays where it fell.
+  if (!controller || controller->condition != SCondition::alive) return;
   if (SPController* phys = controller->physicsController.get(); phys && phys->isGrabbing()) return;
   PlayTransition(controller);
 }
