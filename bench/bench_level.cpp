@@ -1,6 +1,6 @@
-// The first level played to its finish headless at the fixed step with its
-// shipped win script, rendering off: boot, launch, two run stages, flights,
-// the finish flag. Reports simulated seconds per wall second.
+// Levels played to their finish headless at the fixed step with their
+// shipped win scripts, rendering off: boot, launch, run stages, flights, the
+// enemies and the finish flag. Reports simulated seconds per wall second.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,19 +15,19 @@ namespace {
 constexpr float kStep = 0.02f;          // one physics step per frame
 constexpr float kMaxSeconds = 40.0f;    // a run that has not won by then counts as lost
 
-void BM_FirstLevelWholeRun(benchmark::State& state) {
+void WholeRun(benchmark::State& state, const char* scene, const char* script) {
   engine::LogSetQuiet(true);
   double simulated = 0;
   double wall = 0;
   int wins = 0, runs = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    testing_support::GameFixture game("level_0");
+    testing_support::GameFixture game(scene);
     if (!game.booted()) {
       state.SkipWithError(game.bootError().c_str());
       break;
     }
-    if (!engine::ScriptedInput::StartFile("tests/e2e/scripts/level_0_win.json")) {
+    if (!engine::ScriptedInput::StartFile(script)) {
       state.SkipWithError("no win script");
       break;
     }
@@ -54,7 +54,11 @@ void BM_FirstLevelWholeRun(benchmark::State& state) {
   engine::LogSetQuiet(false);
 }
 
+void BM_FirstLevelWholeRun(benchmark::State& s) { WholeRun(s, "level_0", "tests/e2e/scripts/level_0_win.json"); }
+void BM_BackAlleyWholeRun(benchmark::State& s) { WholeRun(s, "level_4", "tests/e2e/scripts/level_4_win.json"); }
+
 }  // namespace
 
+BENCHMARK(BM_BackAlleyWholeRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FirstLevelWholeRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

@@ -102,7 +102,9 @@ void SEnemy::EnemyControllerInitialize(PInitSettings settings) {
     currentPreset.items = picked;
   }
   if (RoleHooks::equipEnemyOutfit) RoleHooks::equipEnemyOutfit(this);
+  // An enemy is only ever its ragdoll, so that is what is drawn.
   c->ShowSAnimationObjectGraphics(false);
+  c->ShowSPhysicsObjectGraphics(true);
 
   const int enemyLayer = engine::Layers::NameToLayer("stickman-enemy");
   SPController* p = c->physicsController.get();
