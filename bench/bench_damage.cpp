@@ -37,7 +37,7 @@ struct Pile {
   testing_support::TempDir dir{"tumbler-bench-damage"};
   engine::World world;
   std::vector<SController*> men;
-  int contacts = 0;
+  int contacts = 0, damaging = 0;
   explicit Pile(bool handlers) {
     engine::LogSetQuiet(true);
     engine::Time::Reset();
@@ -65,13 +65,14 @@ struct Pile {
     for (SController* c : men) {
       // Kept alive: a dead figure would fall out of the pile.
       c->SetMaxHealth(1e9f);
+      c->OnLimbCollisionEvent.Add([this](const LimbCollisionInfo&) { ++damaging; });
       for (auto& l : c->physicsController->physicsLimbs) {
         if (!handlers) l->OnLimbCollision.Clear();
         l->OnLimbCollision.Add([this](const LimbCollisionInfo&) { ++contacts; });
       }
     }
     for (int i = 0; i < 150; ++i) world.Frame(0.02f);  // settled into the pile
-    contacts = 0;
+    contacts = damaging = 0;
   }
   ~Pile() {
     engine::Settings::Close();
@@ -87,7 +88,7 @@ void RunPile(benchmark::State& state, bool handlers) {
     ++frames;
   }
   state.counters["contacts_per_frame"] = frames ? static_cast<double>(pile.contacts) / frames : 0;
-  state.counters["player_health_lost"] = 1e9 - pile.men[0]->health();
+  state.counters["damaging_per_frame"] = frames ? static_cast<double>(pile.damaging) / frames : 0;
 }
 
 void BM_PileDamageOn(benchmark::State& s) { RunPile(s, true); }
