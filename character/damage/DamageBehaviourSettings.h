@@ -19,6 +19,18 @@ struct DamageBehaviourSettings {
   float maxCollisionDamage = 15;
   float minShotDamageThreshold = 0;
 
+  // What each role writes at initialisation.
+  static DamageBehaviourSettings ForEnemy() { return {}; }
+  static DamageBehaviourSettings ForPlayer() {
+    DamageBehaviourSettings d;
+    d.playerCollisionMultiplier = 0;
+    d.collisionMultiplier = 0.01f;
+    d.skeletonMinDamage = 15;
+    d.skeletonMaxDamage = 30;
+    d.minCollisionDamageThreshold = 3;
+    return d;
+  }
+
   static void Describe(engine::Fields<DamageBehaviourSettings> f) {
     f("playerCollisionMultiplier", &DamageBehaviourSettings::playerCollisionMultiplier)(
         "collisionMultiplier", &DamageBehaviourSettings::collisionMultiplier)(

@@ -80,16 +80,7 @@ void SEnemy::OnDestroy() { UnwireEvents(); }
 void SEnemy::EnemyControllerInitialize(PInitSettings settings) {
   SController* c = controller.get();
   if (!c) return;
-  DamageBehaviourSettings& d = c->dbs;
-  d.playerCollisionMultiplier = 0.15f;
-  d.collisionMultiplier = 0.075f;
-  d.shotMultiplier = 1;
-  d.explosionMultiplier = 1;
-  d.skeletonMinDamage = 10;
-  d.skeletonMaxDamage = 20;
-  d.minCollisionDamageThreshold = 5;
-  d.maxCollisionDamage = 15;
-  d.minShotDamageThreshold = 0;
+  c->dbs = DamageBehaviourSettings::ForEnemy();
   const float mod = RoleHooks::enemyHealthModifier ? RoleHooks::enemyHealthModifier() : 1.0f;
   c->SetMaxHealth(c->maxHealth * mod * 0.6f);
   c->InitializeWithSettings(settings);
@@ -141,11 +132,8 @@ void SEnemy::OnDeath() {
 
 namespace {
 engine::Transform* RagdollSpine(const SController* c) {
-  if (!c || !c->physicsController) return nullptr;
-  const int spine = SUtils::GetLimb("spine0");
-  const auto& limbs = c->physicsController->physicsLimbs;
-  if (spine < 0 || static_cast<size_t>(spine) >= limbs.size() || !limbs[static_cast<size_t>(spine)]) return nullptr;
-  return limbs[static_cast<size_t>(spine)]->GetTransform();
+  ISLimb* l = c && c->physicsController ? c->physicsController->FindLimb("spine0") : nullptr;
+  return l ? l->GetTransform() : nullptr;
 }
 }  // namespace
 

@@ -47,16 +47,7 @@ void SPlayer::InitializePlayer() {
     Log::Error("SPlayer: no controller");
     return;
   }
-  DamageBehaviourSettings& d = c->dbs;
-  d.playerCollisionMultiplier = 0;
-  d.collisionMultiplier = 0.01f;
-  d.shotMultiplier = 1;
-  d.explosionMultiplier = 1;
-  d.skeletonMinDamage = 15;
-  d.skeletonMaxDamage = 30;
-  d.minCollisionDamageThreshold = 3;
-  d.maxCollisionDamage = 15;
-  d.minShotDamageThreshold = 0;
+  c->dbs = DamageBehaviourSettings::ForPlayer();
   c->InitializeWithSettings(initSettings);
   ApplyPlayerCustomConfiguration();
   HandleEvents();
@@ -233,13 +224,8 @@ void SPlayer::OnDeath() {
     if (SlowmotionManager* slow = SlowmotionManager::InstanceIfExist()) slow->StopSlowmotion();
   }
   SController* c = controller.get();
-  if (c && c->physicsController) {
-    const int spine = SUtils::GetLimb("spine0");
-    auto& limbs = c->physicsController->physicsLimbs;
-    if (spine >= 0 && static_cast<size_t>(spine) < limbs.size() && limbs[static_cast<size_t>(spine)])
-      if (EffectsManager* fx = EffectsManager::InstanceIfExist())
-        fx->ActionMomentEffect(limbs[static_cast<size_t>(spine)]->GetTransform(), 4);
-  }
+  if (ISLimb* spine = c && c->physicsController ? c->physicsController->FindLimb("spine0") : nullptr)
+    if (EffectsManager* fx = EffectsManager::InstanceIfExist()) fx->ActionMomentEffect(spine->GetTransform(), 4);
   Log::Info("OnPlayerDeath Slowmotion");
   OnPlayerDeathEvent e;
   e.player = this;
