@@ -6,9 +6,8 @@
 #include "engine/Registry.h"
 #include "engine/Time.h"
 #include "engine/World.h"
-#include "levels/seams/ILevelPlayer.h"
+#include "character/seams/ILevelPlayer.h"
 #include "levels/seams/ILevelScreens.h"
-#include "levels/LevelPlayer.h"
 #include "levels/SStageHandler.h"
 #include "levels/events/OnJumpStageEnterEvent.h"
 #include "levels/events/OnJumpStagePassEvent.h"
@@ -69,8 +68,10 @@ void LevelController::InitializePlayer(const PlayerCustomConfiguration& config) 
   if (!o) return;
   player_ = o;
   ILevelPlayer* p = o->GetComponent<ILevelPlayer>();
-  // The stickman template carries no level role of its own yet.
-  if (!p) p = o->AddComponent<LevelPlayer>();
+  if (!p) {
+    Log::Error("LevelController: the player template has no player role");
+    return;
+  }
   if (!o->GetComponent<SStageHandler>()) o->AddComponent<SStageHandler>();
   p->ConfigurePlayer(config);
   ILevelPlayer::set_instance(p);

@@ -1,5 +1,6 @@
 #include "levels/MapController.h"
 
+#include "character/roles/SEnemy.h"
 #include "engine/Registry.h"
 #include "engine/World.h"
 
@@ -15,7 +16,7 @@ const bool g_resetHook = [] {
 void MapController::Initialize() {
   auto& d = initMapConfigurationData;
   d.enemies.clear();
-  for (ILevelEnemy* e : engine::Object::FindObjectsOfType<ILevelEnemy>()) d.enemies.emplace_back(e);
+  for (SEnemy* e : engine::Object::FindObjectsOfType<SEnemy>()) d.enemies.emplace_back(e);
   d.flags.clear();
   for (GameFlag* f : engine::Object::FindObjectsOfType<GameFlag>()) d.flags.emplace_back(f);
   d.stageControllers.clear();

@@ -5,6 +5,12 @@
 #include <cmath>
 #include <limits>
 
+#include "character/damage/BulletDamageArgs.h"
+#include "character/damage/CutDamageArgs.h"
+#include "character/damage/ElectricityDamageArgs.h"
+#include "character/damage/ExplosionDamageArgs.h"
+#include "character/ragdoll/PUtils.h"
+#include "character/roles/RoleHooks.h"
 #include "character/seams/IInGameCanvas.h"
 #include "character/seams/IPlayerStickman.h"
 #include "character/seams/ISpecialEquipmentHolder.h"
@@ -22,6 +28,9 @@
 #include "character/skeleton/SUtilsPose.h"
 #include "character/control/StageLaunchHooks.h"
 #include "core/camera/CameraFollow.h"
+#include "core/effects/EffectsManager.h"
+#include "core/effects/FX.h"
+#include "core/util/MRandom.h"
 #include "core/routines/CoroutineManager.h"
 #include "core/util/KarnwoodExtensions.h"
 #include "core/util/Log.h"
@@ -29,6 +38,7 @@
 #include "engine/Object.h"
 #include "engine/Registry.h"
 #include "engine/Settings.h"
+#include "engine/Layers.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/TypeName.h"
@@ -48,7 +58,8 @@ void SController::Describe(engine::Fields<SController> f) {
       "physicsControllerSettings", &SController::physicsControllerSettings)("hitColor", &SController::hitColor)(
       "healthbar", &SController::healthbar)("maxHealth", &SController::maxHealth)("_health", &SController::_health)(
       "changeParamsStateAccordingToHealth", &SController::changeParamsStateAccordingToHealth)(
-      "currentParamsState", &SController::currentParamsState)("massModifier", &SController::massModifier);
+      "currentParamsState", &SController::currentParamsState)("massModifier", &SController::massModifier)(
+      "dbs", &SController::dbs);
 }
 
 void SController::LinkParts() {
@@ -112,11 +123,14 @@ void SController::InitializeWithSettings(PInitSettings settings) {
       currentInitSettings.jointParamsState = JointsParamsStateFromInt(engine::Settings::GetInt("jointParamsValue", 6));
       changeParamsStateAccordingToHealth = false;
       if (healthbar) healthbar->SetActive(false);
+      IInGameCanvas::current()->ShowWorldHealthBar(this, false);
       break;
     case StickmanOwnerType::AI:
       controllerState = SCState::physics;
       changeParamsStateAccordingToHealth = true;
       if (healthbar) healthbar->SetActive(true);
+      IInGameCanvas::current()->ShowWorldHealthBar(this, true);
+      IInGameCanvas::current()->SetWorldHealthBar(this, healthPercent());
       break;
     case StickmanOwnerType::Dummy:
       controllerState = SCState::animation;
@@ -400,9 +414,18 @@ void SController::ClearPreviewWeapon() {
 }
 
 void SController::set_health(float value) {
-  float old = _health;
+  const float old = _health;
   _health = value;
+  if (changeParamsStateAccordingToHealth) {
+    // Exactly half or exactly a quarter changes nothing.
+    if (_health < 0.5f * maxHealth && _health > 0.25f * maxHealth)
+      ApplyParamsState(JointsParamsState::default_joint);
+    else if (_health < 0.25f * maxHealth)
+      ApplyParamsState(JointsParamsState::weak_2_joint);
+  }
+  if (condition == SCondition::alive) IInGameCanvas::current()->SetWorldHealthBar(this, healthPercent());
   OnHealthChangedEvent.Invoke(old, value);
+  if (value <= 0 && condition == SCondition::alive) Die();
 }
 
 float SController::healthPercent() const {
@@ -410,7 +433,79 @@ float SController::healthPercent() const {
   return std::clamp(_health / maxHealth, 0.0f, 1.0f);
 }
 
-void SController::OnLimbCollision(const LimbCollisionInfo& info) { (void)info; }
+void SController::ApplyParamsState(JointsParamsState state) {
+  currentParamsState = state;
+  if (physicsController) physicsController->SetJointParams(state);
+}
+
+bool SController::IsPlayerOwned() const { return currentInitSettings.ownerType == StickmanOwnerType::Player; }
+
+namespace {
+float Modificator(const std::map<std::string, float>& table, const SPhysicsLimb* limb) {
+  auto it = table.find(limb->limbName);
+  return it == table.end() ? 1.0f : it->second;
+}
+
+// (v - lo) / (hi - lo), or 1 when the band is empty.
+float Share(float v, float lo, float hi) { return hi > lo ? (v - lo) / (hi - lo) : 1.0f; }
+
+engine::Quat FromXTo(const engine::Vec3& normal) { return engine::Quat::FromToRotation(engine::Vec3::right(), normal); }
+
+engine::Color HitBlend(const SPhysicsLimb* limb, const engine::Color& hit, float weight) {
+  return engine::Color::Lerp(limb->baseColor(), hit, std::clamp(weight, 0.0f, 1.0f));
+}
+
+void SummonBlood(const engine::Vec3& at, const engine::Vec3& normal, float sizeFactor) {
+  EffectsManager* fx = EffectsManager::InstanceIfExist();
+  if (!fx) return;
+  std::function<void(BloodParticle*)> setup;
+  if (sizeFactor > 0) setup = [sizeFactor](BloodParticle* p) { p->SetupParticle(sizeFactor); };
+  fx->SummonParticle<BloodParticle>(at, FromXTo(normal), setup);
+}
+
+void Splatter(const engine::Vec3& at, float size) {
+  if (FX* fx = FX::inst) fx->BloodSplatter(at.xy(), size);
+}
+
+engine::Vec3 LimbPosition(const SPhysicsLimb* limb) { return limb->GetTransform()->position(); }
+}  // namespace
+
+void SController::OnLimbCollision(const LimbCollisionInfo& info) {
+  SPhysicsLimb* limb = info.limb;
+  if (!limb) return;
+  const engine::Collision& c = info.c;
+  static const int kStickmanLayer = engine::Layers::NameToLayer("stickman");
+  const bool otherIsStickman = c.rigidbody && c.gameObject && c.gameObject->layer == kStickmanLayer;
+  const float m = otherIsStickman ? dbs.playerCollisionMultiplier : dbs.collisionMultiplier;
+  const float d = PUtils::GetCollisionDamage(c).magnitude() * Modificator(SUtils::collisionDamageModificators, limb) * m;
+  if (d < 1) return;
+  set_health(health() - d);
+  const bool player = IsPlayerOwned();
+  if (player && d > 0.3f * dbs.minShotDamageThreshold) EffectsManager::Vibrate(engine::HapticPreset::LightImpact);
+  const engine::Vec3 point = c.contacts.empty() ? LimbPosition(limb) : c.contacts[0].point;
+  const engine::Vec3 normal = c.contacts.empty() ? engine::Vec3::up() : c.contacts[0].normal;
+  const float thr = dbs.minCollisionDamageThreshold;
+  if (d > thr) {
+    SummonBlood(point, normal, 0);
+    Splatter(point, std::clamp(d / thr * 0.5f, 1.0f, 1.75f));
+    limb->HitColorAnimation(HitBlend(limb, hitColor, Share(d, thr, dbs.maxCollisionDamage)));
+    if (player) EffectsManager::Vibrate(engine::HapticPreset::MediumImpact);
+  }
+  const float smin = dbs.skeletonMinDamage;
+  if (d > smin) {
+    const float p = Share(d, smin, dbs.skeletonMaxDamage);
+    limb->SkeletonAnimation(std::clamp(p, 0.3f, 1.0f));
+    if (EffectsManager* fx = EffectsManager::InstanceIfExist()) fx->PlayBoneCrackImpact(p, "enemy", LimbPosition(limb));
+    if (player) EffectsManager::Vibrate(engine::HapticPreset::MediumImpact);
+    Splatter(point, std::clamp(d / smin * 0.5f, 1.0f, 1.75f));
+  }
+  if (otherIsStickman && d > 0.8f * dbs.skeletonMaxDamage) {
+    if (EffectsManager* fx = EffectsManager::InstanceIfExist()) fx->ActionMomentEffect(limb->GetTransform(), 3);
+    Log::Info("OnHighDamage Slowmotion");
+  }
+  TakeDamageScreenEffect(d);
+  OnLimbCollisionEvent.Invoke(info);
+}
 
 void SController::OnLimbTriggerEnter(SPhysicsLimb* limb, engine::Collider* collider) {
   if (!physicsControllerSettings.useAutoGrab || !limb || !collider) return;
@@ -420,7 +515,145 @@ void SController::OnLimbTriggerEnter(SPhysicsLimb* limb, engine::Collider* colli
     z->AttachStick(this, limb);
 }
 
-void SController::OnLimbGetDamage(SPhysicsLimb* limb, DamageArgs* args) { OnLimbDamageEvent.Invoke(limb, args); }
+void SController::OnLimbGetDamage(SPhysicsLimb* limb, DamageArgs* args) {
+  if (!limb) return;
+  float d = 0;
+  const bool player = IsPlayerOwned();
+  auto hurt = [this](float amount) { set_health(health() - amount); };
+  auto bloodSize = [this](float dmg) {
+    return std::clamp(dbs.maxCollisionDamage > 0 ? dmg / dbs.maxCollisionDamage : 1.0f, 0.8f, 1.2f) * 0.5f;
+  };
+  if (auto* b = dynamic_cast<BulletDamageArgs*>(args)) {
+    d = b->damage * dbs.shotMultiplier * Modificator(SUtils::shotDamageModificators, limb);
+    hurt(d);
+    limb->HitColorAnimation(HitBlend(limb, hitColor, MRandom::Range(0.7f, 0.9f)));
+    limb->SkeletonAnimation(MRandom::Range(0.7f, 0.9f));
+    SummonBlood(b->hit.point, b->hit.normal, bloodSize(d));
+    if (d > 3)
+      if (EffectsManager* fx = EffectsManager::InstanceIfExist()) fx->PlayPlayerScream(LimbPosition(limb), 1);
+    if (player) EffectsManager::Vibrate(engine::HapticPreset::MediumImpact);
+    float angle = std::atan2(b->direction.y, b->direction.x) * 57.29578f;
+    if (angle < 0) angle += 360;
+    if (FX* fx = FX::inst) fx->Particle("gun_blood", b->hit.point.xy(), angle);
+  } else if (auto* cut = dynamic_cast<CutDamageArgs*>(args)) {
+    d = cut->damage * dbs.collisionMultiplier * Modificator(SUtils::shotDamageModificators, limb);
+    hurt(d);
+    limb->HitColorAnimation(HitBlend(limb, hitColor, MRandom::Range(0.7f, 0.9f)));
+    limb->SkeletonAnimation(MRandom::Range(0.5f, 0.8f));
+    const bool has = !cut->c.contacts.empty();
+    SummonBlood(has ? cut->c.contacts[0].point : LimbPosition(limb), has ? cut->c.contacts[0].normal : engine::Vec3::up(),
+                bloodSize(d));
+  } else if (auto* ex = dynamic_cast<ExplosionDamageArgs*>(args)) {
+    d = ex->damage * dbs.explosionMultiplier;
+    hurt(d);
+    limb->HitColorAnimation(HitBlend(limb, hitColor, MRandom::Range(0.7f, 0.9f)));
+    limb->SkeletonAnimation(MRandom::Range(0.5f, 0.8f));
+  } else if (auto* el = dynamic_cast<ElectricityDamageArgs*>(args)) {
+    d = el->damage;
+    hurt(d);
+    if (physicsController)
+      for (auto& ref : physicsController->physicsLimbs)
+        if (SPhysicsLimb* l = ref.get()) {
+          l->HitColorAnimation(HitBlend(l, hitColor, MRandom::Range(0.1f, 0.3f)));
+          l->SkeletonAnimation(MRandom::Range(0.5f, 0.8f));
+        }
+    PlayFireScream();
+  }
+  TakeDamageScreenEffect(d);
+  OnLimbDamageEvent.Invoke(limb, args);
+}
+
+void SController::TakeDamageScreenEffect(float damage) {
+  if (!IPlayerStickman::IsPlayers(this)) return;
+  if (!(damage > 0.03f * maxHealth)) return;
+  const float strength = maxHealth > 0 ? damage / maxHealth * 10 : 1.0f;
+  IInGameCanvas::current()->AddBloodScreen(std::clamp(strength, 0.3f, 1.0f));
+}
+
+void SController::SetBurning(float duration) {
+  const float now = engine::Time::time();
+  stopBurnTime = now + duration;
+  if (isBurning) return;
+  lastFireTickTime = now;
+  lastFireScreamTime = now;
+  isBurning = true;
+  if (physicsController) physicsController->SetBurning(true);
+}
+
+void SController::StopBurning() {
+  const float now = engine::Time::time();
+  stopBurnTime = lastFireTickTime = lastFireScreamTime = now;
+  isBurning = false;
+  if (physicsController) physicsController->SetBurning(false);
+}
+
+void SController::BurnTick() {
+  lastFireTickTime += kBurnTickTime;
+  set_health(health() - kBurnTickDamage);
+}
+
+void SController::BurnUpdate() {
+  const float now = engine::Time::time();
+  if (now > stopBurnTime) {
+    // The tick falling due at the stop time itself is still paid, so a burn
+    // costs one tick per whole 0.2 s whatever the frame times.
+    if (condition == SCondition::alive && lastFireTickTime + kBurnTickTime <= stopBurnTime + 1e-3f) BurnTick();
+    StopBurning();
+    return;
+  }
+  if (condition != SCondition::alive) return;
+  if (now > lastFireTickTime + kBurnTickTime) BurnTick();
+  if (condition == SCondition::alive && now > lastFireScreamTime && RoleHooks::isGameplay && RoleHooks::isGameplay()) {
+    lastFireScreamTime = now + MRandom::Range(0.6f, 0.7f);
+    PlayFireScream();
+  }
+}
+
+void SController::PlayFireScream() {
+  EffectsManager* fx = EffectsManager::InstanceIfExist();
+  if (!fx) return;
+  SoundPlaySettings s;
+  s.volume = MRandom::Range(0.05f, 0.07f);
+  s.pitch = MRandom::Range(1.2f, 1.4f);
+  if (SPhysicsLimb* l = physicsController && !physicsController->physicsLimbs.empty()
+                           ? physicsController->physicsLimbs[0].get()
+                           : nullptr)
+    s.position = LimbPosition(l);
+  fx->PlaySoundOnce(MRandom::GetRandom(std::vector<std::string>{"scream_1", "scream_5"}), s, 0.2f, "playerScreamFire");
+}
+
+void SController::Die() {
+  if (condition == SCondition::dead) return;
+  condition = SCondition::dead;
+  set_health(0);
+  IInGameCanvas* canvas = IInGameCanvas::current();
+  canvas->SetWorldHealthBar(this, 0);
+  canvas->ShowWorldHealthBar(this, false);
+  if (healthbar) healthbar->SetActive(false);
+  SPController* p = physicsController.get();
+  if (p) {
+    p->UngrabZipline();  // only acts on the player's ragdoll
+    p->Ungrab(false);
+  }
+  physicsControllerSettings.useAutoGrab = false;
+  ApplyParamsState(JointsParamsState::weak_2_joint);
+  static const int kIgnoreLayer = engine::Layers::NameToLayer("stickman-ignore");
+  SPhysicsLimb* first = nullptr;
+  if (p)
+    for (auto& ref : p->physicsLimbs)
+      if (SPhysicsLimb* l = ref.get()) {
+        if (!first) first = l;
+        l->gameObject()->layer = kIgnoreLayer;
+      }
+  if (EffectsManager* fx = EffectsManager::InstanceIfExist()) {
+    SoundPlaySettings s;
+    s.volume = MRandom::Range(0.05f, 0.07f);
+    s.pitch = MRandom::Range(1.0f, 1.1f);
+    if (first) s.position = LimbPosition(first);
+    fx->PlaySoundOnce("death", s, 0, "null");
+  }
+  OnDieEvent.Invoke();
+}
 
 int SController::RoundAxis(float value) {
   // nearbyint follows the current rounding mode, which is to-nearest-even.
@@ -442,6 +675,7 @@ void SController::Update() {
       player->ApplyTorque();
     }
   }
+  if (isBurning) BurnUpdate();
 }
 
 void SController::FixedUpdate() {

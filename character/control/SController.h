@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "character/damage/DamageArgs.h"
+#include "character/damage/DamageBehaviourSettings.h"
 #include "character/ragdoll/JointsParamsState.h"
 #include "character/control/JumpArgs.h"
 #include "character/ragdoll/LimbCollisionInfo.h"
@@ -47,6 +48,7 @@ class SController : public engine::Component {
   SCState controllerState = SCState::none;
   PInitSettings currentInitSettings;
   SPControllerSettings physicsControllerSettings;
+  DamageBehaviourSettings dbs;
   engine::Color hitColor{1, 0.2f, 0.2f, 1};
   engine::Ref<engine::Object> healthbar;
   float maxHealth = 100;
@@ -123,6 +125,15 @@ class SController : public engine::Component {
     maxHealth = m;
     _health = m;
   }
+  // The player's blood screen for a hit of `damage`.
+  void TakeDamageScreenEffect(float damage);
+  // Game seconds; while burning only the stop time moves.
+  void SetBurning(float duration);
+  void StopBurning();
+  // Once: limp, out of the living's collisions, announced by OnDieEvent.
+  void Die();
+  static constexpr float kBurnTickTime = 0.2f;
+  static constexpr float kBurnTickDamage = 3;
 
   // ---- limb events ----
   void OnLimbCollision(const LimbCollisionInfo& info);
@@ -142,6 +153,11 @@ class SController : public engine::Component {
  private:
   void InitializeEvents();
   void UnwireEvents();
+  void BurnUpdate();
+  void BurnTick();
+  void PlayFireScream();
+  bool IsPlayerOwned() const;
+  void ApplyParamsState(JointsParamsState state);
   void LinkParts();
   void TrackWithCamera(bool ragdoll);
   void ResetAnimatedRootRotation();

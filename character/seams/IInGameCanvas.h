@@ -1,7 +1,10 @@
 #pragma once
-// What the stickman needs of the in-game canvas: the ungrab button and the
-// rotate buttons. The canvas registers itself; until it exists the stand-in
-// below keeps the button state and draws nothing.
+// What the stickman needs of the in-game canvas: the ungrab button, the
+// rotate buttons, the player's blood screen and each stickman's world health
+// bar. The canvas registers itself; until it exists the stand-in below keeps
+// the state and draws nothing.
+#include <map>
+
 class SController;
 
 class IInGameCanvas {
@@ -11,6 +14,11 @@ class IInGameCanvas {
   virtual bool IsUngrabButtonActive() const = 0;
   // The rotate buttons report through controller->SetTorqueInput.
   virtual void UpdateTorqueButtons(SController* controller) = 0;
+  // Strength 0..1.
+  virtual void AddBloodScreen(float strength) = 0;
+  // The bar above `owner`: its fill (0..1) and whether it shows.
+  virtual void SetWorldHealthBar(const SController* owner, float fill) = 0;
+  virtual void ShowWorldHealthBar(const SController* owner, bool show) = 0;
 
   // Never null.
   static IInGameCanvas* current();
@@ -26,8 +34,18 @@ class InGameCanvasStandIn : public IInGameCanvas {
   }
   bool IsUngrabButtonActive() const override { return ungrabButtonActive; }
   void UpdateTorqueButtons(SController*) override {}
+  void AddBloodScreen(float strength) override {
+    ++bloodScreens;
+    lastBloodScreen = strength;
+  }
+  void SetWorldHealthBar(const SController* owner, float fill) override { worldBarFill[owner] = fill; }
+  void ShowWorldHealthBar(const SController* owner, bool show) override { worldBarShown[owner] = show; }
   bool ungrabButtonActive = false;
   int timesShown = 0;
+  int bloodScreens = 0;
+  float lastBloodScreen = 0;
+  std::map<const SController*, float> worldBarFill;
+  std::map<const SController*, bool> worldBarShown;
   // The one used while no canvas is registered.
   static InGameCanvasStandIn& Shared();
 };

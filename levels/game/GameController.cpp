@@ -1,6 +1,7 @@
 #include "levels/game/GameController.h"
 
 #include "character/control/StageLaunchHooks.h"
+#include "character/roles/RoleHooks.h"
 #include "core/camera/CameraFollow.h"
 #include "core/routines/CoroutineManager.h"
 #include "core/effects/EffectsManager.h"
@@ -17,10 +18,11 @@
 #include "levels/game/Economy.h"
 #include "levels/game/GameData.h"
 #include "levels/game/ILevelAnalytics.h"
-#include "levels/seams/ILevelPlayer.h"
+#include "character/seams/ILevelPlayer.h"
 #include "levels/seams/ILevelScreens.h"
 #include "levels/LevelController.h"
 #include "levels/MapController.h"
+#include "levels/SStageHandler.h"
 #include "levels/events/GameStartEvent.h"
 #include "levels/events/OnJumpStagePassEvent.h"
 #include "levels/events/OnLadderStagePassEvent.h"
@@ -83,9 +85,28 @@ void GameController::ConnectStageLaunchHooks() {
   StageLaunchHooks::raiseLadderStagePass = [] { EventManager::instance()->TriggerEvent(OnLadderStagePassEvent{}); };
 }
 
+// The roles reach the running level and its HUD through these.
+void GameController::ConnectRoleHooks() {
+  RoleHooks::isGameplay = [] {
+    GameController* g = GameController::instance;
+    return g && g->gameState == GameState::gameplay;
+  };
+  RoleHooks::enemyHealthModifier = [] {
+    GameController* g = GameController::instance;
+    SO_LevelInfo* info = g ? g->levelInfo() : nullptr;
+    return info ? info->modificators.enemyStickmanHealthMod : 1.0f;
+  };
+  RoleHooks::setHudHealth = [](float fill) { ILevelScreens::current()->SetHealthBar(fill); };
+  RoleHooks::dropPlayerParts = [](engine::Object* o) {
+    if (!o) return;
+    for (SStageHandler* h : o->GetComponentsInChildren<SStageHandler>(true)) engine::Object::Destroy(h);
+  };
+}
+
 void GameController::InitGameController() {
   instance = this;
   ConnectStageLaunchHooks();
+  ConnectRoleHooks();
   isInitialized = true;
   lastRestartRealTime = engine::Time::realtimeSinceStartup();
   LevelController::instance = levelController.get();

@@ -68,6 +68,7 @@ class GameController : public engine::Component {
 
  private:
   static void ConnectStageLaunchHooks();
+  static void ConnectRoleHooks();
   // Slow motion off and every pending delayed action dropped before a scene load.
   static void CleanUpBeforeLeaving(bool endShootMode);
   static void LoadBehindTransition(std::string sceneName, bool reload);

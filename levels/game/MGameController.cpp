@@ -8,10 +8,10 @@
 #include "core/camera/SlowmotionManager.h"
 #include "engine/Registry.h"
 #include "engine/World.h"
-#include "levels/seams/ILevelPlayer.h"
+#include "character/seams/ILevelPlayer.h"
 #include "levels/seams/ILevelScreens.h"
-#include "levels/events/EnemyDeathEvent.h"
-#include "levels/events/OnPlayerDeathEvent.h"
+#include "character/roles/EnemyDeathEvent.h"
+#include "character/roles/OnPlayerDeathEvent.h"
 
 TUMBLER_COMPONENT(MGameController);
 
@@ -36,7 +36,7 @@ void MGameController::InitGameController() {
   totalFlags = static_cast<int>(gameFlags.size());
   activatedFlags = 0;
   enemies.clear();
-  for (ILevelEnemy* e : engine::Object::FindObjectsOfType<ILevelEnemy>()) enemies.emplace_back(e);
+  for (SEnemy* e : engine::Object::FindObjectsOfType<SEnemy>()) enemies.emplace_back(e);
   totalEnemies = static_cast<int>(enemies.size());
   killedEnemies = 0;
   mapIsConfigured = true;
@@ -46,7 +46,7 @@ void MGameController::InitGameController() {
 void MGameController::StartGame() {
   GameController::StartGame();
   for (auto& e : enemies)
-    if (ILevelEnemy* enemy = e.get()) enemy->ConfigureEnemy();
+    if (SEnemy* enemy = e.get()) enemy->ConfigureEnemy();
 }
 
 void MGameController::OnEnemyDeath(const EnemyDeathEvent& e) {

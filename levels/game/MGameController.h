@@ -5,7 +5,7 @@
 
 #include "engine/Ref.h"
 #include "levels/game/GameController.h"
-#include "levels/seams/ILevelEnemy.h"
+#include "character/roles/SEnemy.h"
 #include "levels/objects/GameFlag.h"
 
 class EnemyDeathEvent;
@@ -21,8 +21,8 @@ class MGameController : public GameController {
 
   std::vector<engine::Ref<GameFlag>> gameFlags;
   std::vector<GameFlag*> activatedFlagsQueue;
-  std::vector<engine::Ref<ILevelEnemy>> enemies;
-  std::vector<ILevelEnemy*> killedEnemiesQueue;
+  std::vector<engine::Ref<SEnemy>> enemies;
+  std::vector<SEnemy*> killedEnemiesQueue;
   int totalEnemies = 0;
   int killedEnemies = 0;
   int totalFlags = 0;

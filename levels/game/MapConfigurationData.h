@@ -5,14 +5,14 @@
 
 #include "engine/Ref.h"
 #include "engine/Reflect.h"
-#include "levels/seams/ILevelEnemy.h"
-#include "levels/game/PlayerCustomConfiguration.h"
+#include "character/roles/SEnemy.h"
+#include "character/roles/PlayerCustomConfiguration.h"
 #include "levels/objects/GameFlag.h"
 #include "levels/stages/StageController.h"
 
 struct MapConfigurationData {
   std::vector<engine::Ref<StageController>> stageControllers;
-  std::vector<engine::Ref<ILevelEnemy>> enemies;
+  std::vector<engine::Ref<SEnemy>> enemies;
   std::vector<engine::Ref<GameFlag>> flags;
   PlayerCustomConfiguration playerConfiguration;
 

@@ -11,7 +11,7 @@
 #include "levels/SStageHandler.h"
 #include "levels/game/GameController.h"
 #include "levels/objects/StageFlag.h"
-#include "levels/seams/ILevelPlayer.h"
+#include "character/seams/ILevelPlayer.h"
 #include "levels/seams/ILevelScreens.h"
 
 TUMBLER_COMPONENT(JumpStageController);

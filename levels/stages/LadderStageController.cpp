@@ -26,7 +26,7 @@
 #include "levels/SStageHandler.h"
 #include "levels/events/OnLadderStagePassEvent.h"
 #include "levels/game/GameController.h"
-#include "levels/seams/ILevelPlayer.h"
+#include "character/seams/ILevelPlayer.h"
 #include "levels/seams/ILevelScreens.h"
 #include "levels/stages/JumpStageController.h"
 #include "levels/stages/RunStageController.h"

@@ -14,7 +14,7 @@
 #include "engine/World.h"
 #include "engine/input/Input.h"
 #include "levels/game/GameController.h"
-#include "levels/seams/ILevelPlayer.h"
+#include "character/seams/ILevelPlayer.h"
 #include "levels/seams/ILevelScreens.h"
 #include "levels/LevelController.h"
 #include "levels/SStageHandler.h"

@@ -6,7 +6,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/Transform.h"
 #include "engine/TypeName.h"
-#include "levels/seams/ILevelPlayer.h"
+#include "character/seams/ILevelPlayer.h"
 #include "levels/objects/StageFlag.h"
 #include "levels/seams/ILevelScreens.h"
 

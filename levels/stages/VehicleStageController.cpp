@@ -17,7 +17,7 @@
 #include "levels/LevelController.h"
 #include "levels/events/OnVehicleStagePassEvent.h"
 #include "levels/game/GameController.h"
-#include "levels/seams/ILevelPlayer.h"
+#include "character/seams/ILevelPlayer.h"
 #include "levels/seams/ILevelScreens.h"
 #include "levels/vehicles/PVehicle.h"
 #include "levels/vehicles/VehicleManager.h"

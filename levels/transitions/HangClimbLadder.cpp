@@ -15,7 +15,7 @@
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
 #include "levels/game/GameController.h"
-#include "levels/seams/ILevelPlayer.h"
+#include "character/seams/ILevelPlayer.h"
 #include "levels/stages/LadderStageController.h"
 #include "levels/transitions/GrabListener.h"
 #include "levels/transitions/StageBlend.h"

@@ -18,7 +18,7 @@
 #include "levels/LevelController.h"
 #include "levels/events/OnInGameRestartEvent.h"
 #include "levels/game/GameController.h"
-#include "levels/seams/ILevelPlayer.h"
+#include "character/seams/ILevelPlayer.h"
 #include "levels/stages/StageController.h"
 #include "levels/transitions/GrabListener.h"
 #include "levels/transitions/StageBlend.h"

@@ -2,7 +2,7 @@
 
 #include "engine/Registry.h"
 #include "levels/LevelController.h"
-#include "levels/seams/ILevelPlayer.h"
+#include "character/seams/ILevelPlayer.h"
 #include "levels/stages/JumpStageController.h"
 
 TUMBLER_COMPONENT(JumpStageEnterTrigger);

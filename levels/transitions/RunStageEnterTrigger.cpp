@@ -3,7 +3,7 @@
 #include "character/control/SController.h"
 #include "character/ragdoll/SPController.h"
 #include "engine/Registry.h"
-#include "levels/seams/ILevelPlayer.h"
+#include "character/seams/ILevelPlayer.h"
 #include "levels/stages/RunStageController.h"
 
 TUMBLER_COMPONENT(RunStageEnterTrigger);

@@ -15,7 +15,7 @@
 #include "engine/physics/Collider.h"
 #include "levels/LevelController.h"
 #include "levels/game/GameController.h"
-#include "levels/seams/ILevelPlayer.h"
+#include "character/seams/ILevelPlayer.h"
 #include "levels/stages/StageController.h"
 #include "levels/transitions/ColliderTrigger.h"
 #include "levels/transitions/StageBlend.h"
@@ -75,7 +75,8 @@ void StageEnterTrigger::CheckAndPlay() {
   // Another entry may have taken the player during the wait.
   if (isLerping || !TargetIsFree()) return;
   SController* controller = ILevelPlayer::controller();
-  if (!controller || !CheckPlayer(controller)) return;
+  // A player who died while the check waited stays where it fell.
+  if (!controller || controller->condition != SCondition::alive || !CheckPlayer(controller)) return;
   PlayTransition(controller);
 }
 

@@ -126,3 +126,58 @@ INSTANTIATE_TEST_SUITE_P(Scripts, JumpAndGrabAutoplay,
                          ::testing::Values("level_20_win.json", "level_20_detour.json"));
 
 }  // namespace
+
+namespace {
+
+// Back Alley: the win script strikes both enemies dead and reaches the flag;
+// the lose script drops the player to its death in the first alley.
+struct BackAlleyRun {
+  testing_support::TempDir dir;
+  int rc = -1;
+  std::string out;
+  explicit BackAlleyRun(const std::string& script) {
+    out = RunGame("--headless --scene level_4 --autoplay tests/e2e/scripts/" + script +
+                      " --frames 2400 --data-dir " + dir.path().string(),
+                  &rc);
+  }
+  int Wins(const std::string& id) {
+    const engine::Json save = ReadJson(dir / "data.txt");
+    if (!save.is_object()) return 0;
+    for (const auto& l : save["levels"])
+      if (l.value("id", "") == id) return l.value("wins", 0);
+    return 0;
+  }
+  int Money() {
+    if (!engine::Settings::Open(dir / "settings.db")) return -1;
+    const int m = engine::Settings::GetInt("money");
+    engine::Settings::Close();
+    return m;
+  }
+};
+
+TEST(BackAlley, TheWinScriptKillsEveryEnemyAndReachesTheFlag) {
+  const std::string id = LevelRecord("level_4").value("internalId", "");
+  ASSERT_FALSE(id.empty());
+  BackAlleyRun run("level_4_win.json");
+  ASSERT_EQ(run.rc, 0) << run.out;
+  EXPECT_NE(run.out.find("Level end: level_4 success 1 type parkour"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("OnPlayerDeath"), std::string::npos);
+  EXPECT_EQ(run.Wins(id), 1);
+  EXPECT_EQ(run.Money(), 600);  // a first parkour win at difficulty 0
+}
+
+TEST(BackAlley, TheLoseScriptDiesInTheDropAndBooksNothing) {
+  const std::string id = LevelRecord("level_4").value("internalId", "");
+  BackAlleyRun run("level_4_lose.json");
+  ASSERT_EQ(run.rc, 0) << run.out;
+  const size_t death = run.out.find("OnPlayerDeath Slowmotion");
+  const size_t end = run.out.find("Level end: level_4 success 0 type parkour");
+  ASSERT_NE(death, std::string::npos) << run.out;
+  ASSERT_NE(end, std::string::npos) << run.out;
+  EXPECT_LT(death, end);
+  EXPECT_EQ(run.out.find("success 1"), std::string::npos);
+  EXPECT_EQ(run.Wins(id), 0);
+  EXPECT_EQ(run.Money(), 0);
+}
+
+}  // namespace

@@ -141,3 +141,104 @@ TEST(LevelWindow, JumpAndGrabShowsTheClimbOnTheLadderAndTheAimOfAJumpCharge) {
 }
 
 }  // namespace
+
+namespace {
+
+// Back Alley in a window: one picture just after the player lands on the
+// first thug (blood and the red flash on it), one a few seconds later with the
+// player on the next stage and the thug lying limp in its blood behind him.
+struct BloodAndBody {
+  int red = 0, white = 0;
+};
+
+BloodAndBody CountBlood(const engine::Surface& s, int x0, int x1, int y0, int y1) {
+  BloodAndBody c;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      uint32_t p = s.At(x, y);
+      int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+      if (r > 100 && g < 60 && b < 60) ++c.red;
+      else if (r > 225 && g > 225 && b > 225) ++c.white;
+    }
+  return c;
+}
+
+// Plays Back Alley's win script for `frames` frames and keeps the last one;
+// `display` empty runs headless on the fixed clock.
+bool Shoot(const std::string& display, const testing_support::TempDir& dir, int frames, std::string* shot,
+           std::string* out) {
+  *shot = (dir / ("back_alley_" + std::to_string(frames) + ".png")).string();
+  const std::string data = (dir / ("data" + std::to_string(frames))).string();
+  const std::string log = (dir / ("out" + std::to_string(frames) + ".txt")).string();
+  const std::string cmd = (display.empty() ? std::string() : "DISPLAY=" + display + " SDL_VIDEODRIVER=x11") +
+                          " ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software " + TUMBLER_BIN +
+                          (display.empty() ? " --headless" : "") +
+                          " --scene level_4 --autoplay tests/e2e/scripts/level_4_win.json --frames " +
+                          std::to_string(frames) + " --screenshot " + *shot + " --data-dir " + data + " > " + log +
+                          " 2>&1";
+  const int status = std::system(cmd.c_str());
+  *out = ReadText(log);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The thug lying limp in its blood at the left end of the roof, left of the
+// player standing on the next stage.
+BloodAndBody LimpBodyArea(const engine::Surface& b) {
+  return CountBlood(b, 0, b.width() * 3 / 20, b.height() * 3 / 5, b.height() * 71 / 100);
+}
+bool ShowsLimpBodyInBlood(const engine::Surface& b) {
+  BloodAndBody limp = LimpBodyArea(b);
+  return limp.red > 100 && limp.white > 100;
+}
+void ExpectLimpBodyInBlood(const engine::Surface& b) {
+  BloodAndBody limp = LimpBodyArea(b);
+  EXPECT_GT(limp.red, 100);
+  EXPECT_GT(limp.white, 100);
+}
+
+TEST(LevelPictures, BackAlleyShowsBloodOnTheStruckThugAndThenItsLimpBody) {
+  testing_support::TempDir dir;
+  std::string strike, later, out;
+  // On the fixed clock: 10.2 s in (the landing on the thug), then 12.7 s.
+  ASSERT_TRUE(Shoot("", dir, 612, &strike, &out)) << out;
+  ASSERT_TRUE(Shoot("", dir, 760, &later, &out)) << out;
+  engine::Surface a, b;
+  ASSERT_TRUE(a.LoadPNG(strike));
+  ASSERT_TRUE(b.LoadPNG(later));
+  // Close up on the thug: blood and its red-flashed limbs at the roof's edge.
+  BloodAndBody hit = CountBlood(a, 0, a.width(), a.height() / 3, a.height() * 2 / 3);
+  EXPECT_GT(hit.red, 3000);
+  EXPECT_GT(hit.white, 500);
+  ExpectLimpBodyInBlood(b);
+}
+
+TEST(LevelWindow, BackAlleyShowsTheLimpThugInItsBlood) {
+  testing_support::XServer x("720x1080x24");
+  if (!x.Start()) GTEST_SKIP() << x.why();
+  testing_support::TempDir dir;
+  // The window runs on the wall clock, so which frame falls in the six
+  // seconds the player stands on the second roof depends on the machine's
+  // speed: start from 60 frames a second and move the count by what the
+  // picture shows (still before the landing, or already past the roof).
+  int frames = 760;
+  std::string tried;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    std::string shot, out;
+    ASSERT_TRUE(Shoot(x.display, dir, frames, &shot, &out)) << out;
+    engine::Surface pic;
+    ASSERT_TRUE(pic.LoadPNG(shot));
+    ASSERT_EQ(pic.width(), 540);
+    if (ShowsLimpBodyInBlood(pic)) {
+      ExpectLimpBodyInBlood(pic);
+      return;
+    }
+    // Before the landing, or just after it with the camera still close on the thug.
+    const bool early = out.find("LoadStage: RunB") == std::string::npos ||
+                       CountBlood(pic, 0, pic.width(), pic.height() / 3, pic.height() * 2 / 3).red > 3000;
+    tried += " " + std::to_string(frames) + (early ? " (too early)" : " (past the roof)");
+    frames = early ? frames * 4 / 3 : frames * 3 / 4;
+  }
+  GTEST_SKIP() << "no frame count caught the second roof at this machine's frame rate:" << tried;
+}
+
+}  // namespace

@@ -23,14 +23,19 @@
 #include "levels/game/ILevelAnalytics.h"
 #include "levels/seams/ILevelScreens.h"
 #include "levels/LevelController.h"
-#include "levels/LevelPlayer.h"
+#include "character/roles/SEnemy.h"
+#include "character/roles/SPlayer.h"
+#include "character/ragdoll/SPController.h"
+#include "character/ragdoll/SPhysicsLimb.h"
+#include "engine/Resources.h"
+#include "engine/physics/Collider.h"
 #include "levels/game/KGameController.h"
 #include "levels/game/MGameController.h"
 #include "levels/game/PGameController.h"
 #include "levels/MapController.h"
-#include "levels/events/EnemyDeathEvent.h"
+#include "character/roles/EnemyDeathEvent.h"
 #include "levels/events/OnInGameRestartEvent.h"
-#include "levels/events/OnPlayerDeathEvent.h"
+#include "character/roles/OnPlayerDeathEvent.h"
 #include "levels/events/OnRunStagePassEvent.h"
 #include "levels/stages/JumpStageController.h"
 #include "levels/stages/RunStageController.h"
@@ -51,12 +56,6 @@ struct RecordingAnalytics : ILevelAnalytics {
   void LevelEnd(const std::string& scene, int success, const std::string& type) override {
     reports.push_back({scene, success, type});
   }
-};
-
-class TestEnemy : public engine::Component, public ILevelEnemy {
- public:
-  int configured = 0;
-  void ConfigureEnemy() override { ++configured; }
 };
 
 struct RestartListener {
@@ -155,11 +154,12 @@ TEST_F(LevelFlowTest, LaunchStartsTheGameOneFrameLaterAndTheFirstStageTwoFramesA
   EXPECT_EQ(first->stageState, StageState::active);
   EXPECT_EQ(lc()->currentStage.stageController.get(), first);
   EXPECT_EQ(RunStageController::instance, first);
-  auto* player = dynamic_cast<LevelPlayer*>(ILevelPlayer::instance());
+  auto* player = dynamic_cast<SPlayer*>(ILevelPlayer::instance());
   ASSERT_NE(player, nullptr);
   EXPECT_EQ(player->gameObject()->name, "Player");
-  EXPECT_EQ(player->stageEntries, 1);
-  EXPECT_EQ(player->lastEnteredStage, first);
+  EXPECT_EQ(SPlayer::instance, player);
+  EXPECT_EQ(player->GetComponent<SEnemy>(), nullptr) << "the player copy drops the enemy role";
+  EXPECT_EQ(game.log().Count("OnEnterStage RunStageController"), 1);
   EXPECT_TRUE(game.log().Contains("LoadStage: RunStart (RunStageController)"));
 }
 
@@ -257,14 +257,22 @@ TEST_F(LevelFlowTest, EnemiesCountInEveryStateOnceEachAndTheCheckUsesAtLeast) {
   // Two enemies in the scene and no flags.
   engine::Object::Destroy(engine::Object::Find("Finish"));
   game.Step(1);
-  auto* e1 = engine::Object::Create("Enemy1")->AddComponent<TestEnemy>();
-  auto* e2 = engine::Object::Create("Enemy2")->AddComponent<TestEnemy>();
+  auto enemy = [](const char* name, float x) {
+    engine::Object* o = engine::Object::Instantiate(engine::Resources::LoadTemplate("StickmanCharacter"),
+                                                    engine::Vec3{x, 30, 0}, engine::Quat::identity());
+    o->name = name;
+    return o->GetComponent<SEnemy>();
+  };
+  SEnemy* e1 = enemy("Enemy1", 200);
+  SEnemy* e2 = enemy("Enemy2", 210);
   gc()->InitGameController();
   EXPECT_EQ(gc()->totalFlags, 0);
   EXPECT_EQ(gc()->totalEnemies, 2);
   gc()->StartGame();
-  EXPECT_EQ(e1->configured, 1);
-  EXPECT_EQ(e2->configured, 1);
+  for (SEnemy* e : {e1, e2}) {
+    EXPECT_EQ(e->controller->currentInitSettings.ownerType, StickmanOwnerType::AI);
+    EXPECT_FLOAT_EQ(e->controller->maxHealth, 60);
+  }
   EXPECT_EQ(gc()->gameState, GameState::before_gameplay);
 
   EnemyDeathEvent d1;
@@ -417,7 +425,7 @@ TEST_F(LevelFlowTest, RestartsFromALaterStageSpendLivesThenReload) {
       EventManager::EventDelegate<OnInGameRestartEvent>::Bound(&listener, 1, [&](const OnInGameRestartEvent& e) {
         listener.On(e);
       }));
-  auto* player = dynamic_cast<LevelPlayer*>(ILevelPlayer::instance());
+  auto* player = dynamic_cast<SPlayer*>(ILevelPlayer::instance());
   ASSERT_NE(player, nullptr);
 
   for (int life = 1; life >= 0; --life) {
@@ -434,7 +442,7 @@ TEST_F(LevelFlowTest, RestartsFromALaterStageSpendLivesThenReload) {
     EXPECT_EQ(lc()->currentStage.stageController.get(), first);
     EXPECT_EQ(listener.initial, first);
     EXPECT_EQ(listener.last, second);
-    EXPECT_EQ(player->inGameRestarts, 2 - life);
+    EXPECT_EQ(ILevelPlayer::instance(), player);
     EXPECT_FALSE(screens().BeforeGameGroupHided());
   }
   EXPECT_EQ(listener.heard, 2);

@@ -6,7 +6,7 @@
 
 #include "../RagdollScene.h"
 #include "character/seams/ISpecialEquipmentHolder.h"
-#include "character/control/PlayerStickmanStandIn.h"
+#include "character/roles/SPlayer.h"
 #include "character/skeleton/SAIKController.h"
 #include "character/skeleton/SUtils.h"
 #include "engine/anim/Animator.h"
@@ -275,8 +275,9 @@ TEST(PlayerInput, RoundedAxisAndStunts) {
   engine::Input::Install();
   engine::Physics::set_gravity({0, 0, 0});
   ASSERT_NE(s.Spawn({0, 3, 0}), nullptr);
-  auto* player = s.root->AddComponent<PlayerStickmanStandIn>();
+  auto* player = s.root->AddComponent<SPlayer>();
   player->controller = s.sc;
+  player->ConfigurePlayer({});
   s.sc->InitializeWithSettings(Settings(StickmanOwnerType::Player));
   // Standing on a stage: no torque, no stunt.
   s.sc->PlayStunt("stunt_flip_0", 0.1f);
@@ -306,8 +307,9 @@ TEST(Ungrab, ReleasesHandsOnlyAfterTheEquipDelay) {
   ASSERT_NE(s.Spawn(), nullptr);
   s.anim->anim->set_enabled(false);
   s.anim->ikController->ActivateIK(false, SOrientation::none);
-  auto* player = s.root->AddComponent<PlayerStickmanStandIn>();
+  auto* player = s.root->AddComponent<SPlayer>();
   player->controller = s.sc;
+  player->ConfigurePlayer({});
   auto* equip = s.root->AddComponent<FixedEquipTime>();
   s.sc->specialEquipmentHolder = equip;
   s.sc->InitializeWithSettings(Settings(StickmanOwnerType::AI));

@@ -28,7 +28,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "levels/game/GameController.h"
 #include "levels/LevelController.h"
-#include "levels/LevelPlayer.h"
+#include "character/roles/SPlayer.h"
 #include "levels/game/MGameController.h"
 #include "levels/objects/GameFlag.h"
 #include "levels/objects/StageFlag.h"
@@ -295,7 +295,8 @@ class RunStageEnterTriggerTest : public LevelObjectsTest {
     engine::Object* o = engine::Object::Instantiate(engine::Resources::LoadTemplate("StickmanRagdoll"),
                                                     Vec3{-20, 0, 0}, engine::Quat::identity());
     if (!o) return nullptr;
-    auto* player = o->AddComponent<LevelPlayer>();
+    auto* player = o->AddComponent<SPlayer>();
+    player->controller = o->GetComponent<SController>();
     ILevelPlayer::set_instance(player);
     // Held still in the template's pose, limbs apart, so one small box
     // catches one limb and nothing falls through it afterwards.
@@ -430,5 +431,19 @@ TEST_F(RunStageEnterTriggerTest, ATriggerGoneBeforeTheBlendEndsLeavesTheLevelAlo
   ASSERT_TRUE(entry->isLerping);
   engine::Object::Destroy(entry->gameObject());
   game.Step(30, 0.02f);
+  EXPECT_EQ(Current(), before);
+}
+
+TEST_F(RunStageEnterTriggerTest, APlayerWhoDiesDuringTheWaitIsNotCarriedIn) {
+  PastTheGate();
+  StageController* before = Current();
+  TouchWith("spine1");
+  game.Step(1, 0.02f);
+  ASSERT_TRUE(entry->isWaiting());
+  sc->Die();
+  game.Step(15, 0.02f);
+  EXPECT_FALSE(entry->isWaiting());
+  EXPECT_FALSE(entry->isLerping);
+  EXPECT_TRUE(gc()->isAbleToRestart);
   EXPECT_EQ(Current(), before);
 }

@@ -15,7 +15,7 @@
 #include "levels/events/OnJumpStagePassEvent.h"
 #include "levels/game/GameController.h"
 #include "levels/objects/StageFlag.h"
-#include "levels/seams/ILevelPlayer.h"
+#include "character/seams/ILevelPlayer.h"
 #include "levels/seams/IStageControls.h"
 #include "levels/stages/JumpStageController.h"
 #include "support/GameFixture.h"

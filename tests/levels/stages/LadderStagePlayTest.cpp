@@ -23,7 +23,7 @@
 #include "levels/LevelController.h"
 #include "levels/game/GameController.h"
 #include "levels/objects/LadderGrabUnit.h"
-#include "levels/seams/ILevelPlayer.h"
+#include "character/seams/ILevelPlayer.h"
 #include "levels/stages/LadderStageController.h"
 #include "levels/stages/RunStageController.h"
 #include "levels/stages/VehicleStageController.h"

@@ -15,7 +15,7 @@
 #include "engine/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/SpriteRenderer.h"
-#include "levels/seams/ILevelPlayer.h"
+#include "character/seams/ILevelPlayer.h"
 #include "levels/seams/IStageControls.h"
 #include "levels/LevelController.h"
 #include "levels/game/MGameController.h"

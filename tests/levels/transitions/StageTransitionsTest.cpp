@@ -24,7 +24,7 @@
 #include "levels/LevelController.h"
 #include "levels/events/OnInGameRestartEvent.h"
 #include "levels/game/GameController.h"
-#include "levels/seams/ILevelPlayer.h"
+#include "character/seams/ILevelPlayer.h"
 #include "levels/stages/JumpStageController.h"
 #include "levels/stages/LadderStageController.h"
 #include "levels/stages/RunStageController.h"

@@ -12,7 +12,7 @@
 #include "engine/Transform.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
-#include "levels/seams/ILevelPlayer.h"
+#include "character/seams/ILevelPlayer.h"
 #include "levels/stages/VehicleStageController.h"
 #include "levels/vehicles/PVehicle.h"
 #include "levels/vehicles/VehicleManager.h"

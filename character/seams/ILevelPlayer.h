@@ -1,14 +1,14 @@
 #pragma once
 // The running level's view of its player: set up at spawn, told about stage
-// entries and in-game restarts, asked about shoot mode. A component on the
-// player template implements it (LevelPlayer until the player role exists).
-#include "levels/game/PlayerCustomConfiguration.h"
+// entries and in-game restarts, asked about shoot mode. The player role
+// implements it.
+#include "character/roles/PlayerCustomConfiguration.h"
 
-class StageController;
 class SController;
 namespace engine {
 class Object;
-}
+class Component;
+}  // namespace engine
 
 class ILevelPlayer {
  public:
@@ -16,7 +16,8 @@ class ILevelPlayer {
   virtual void ConfigurePlayer(const PlayerCustomConfiguration& config) = 0;
   virtual void InitializePlayer() = 0;
   virtual void OnInGameRestart() = 0;
-  virtual void OnEnterStage(StageController* stage) = 0;
+  // `stage` is the stage component being entered.
+  virtual void OnEnterStage(const engine::Component* stage) = 0;
   virtual bool IsInShootMode() const = 0;
   virtual void EndShootMode() = 0;
   virtual engine::Object* PlayerObject() const = 0;

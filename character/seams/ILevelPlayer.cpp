@@ -1,4 +1,4 @@
-#include "levels/seams/ILevelPlayer.h"
+#include "character/seams/ILevelPlayer.h"
 
 #include "character/control/SController.h"
 #include "engine/Object.h"

@@ -1,10 +1,10 @@
 #pragma once
 #include "core/events/GameEvent.h"
 
-class ILevelPlayer;
+class SPlayer;
 
 // The player died.
 class OnPlayerDeathEvent : public GameEvent {
  public:
-  ILevelPlayer* player = nullptr;
+  SPlayer* player = nullptr;
 };
