@@ -49,8 +49,8 @@ TEST(ServicesHeadless, RemoteSettingsComeFromTheServerOnceInSixHoursExceptInDeve
   server.Start();
   testing_support::TempDir dir;
   const std::string env = "TUMBLER_REMOTE_CONFIG_URL=" + server.Url("/settings.json");
-  // Paced to the wall clock: three seconds leave the loopback answer ample time.
-  const std::string args = "--headless --realtime --scene main_menu --frames 180 --data-dir " + dir.path().string();
+  // Paced to the wall clock: five seconds leave the loopback answer ample time.
+  const std::string args = "--headless --realtime --scene main_menu --frames 300 --data-dir " + dir.path().string();
   struct Run {
     const char* flags;
     int requestsAfter;

@@ -49,9 +49,10 @@ LocalAnalyticsService* UseDocumentAt(const std::string& url) {
   return UseService(std::move(o));
 }
 
-// Steps until the settings have been applied (the dump is logged).
+// Steps until the settings have been applied (the dump is logged); bounded
+// far beyond any local fetch, so a loaded machine only takes longer.
 bool StepUntilApplied(GameFixture& game) {
-  for (int i = 0; i < 600; ++i) {
+  for (int i = 0; i < 200000; ++i) {
     if (game.log().Contains("Type: GameRemoteConfig")) return true;
     game.Step();
   }

@@ -1,8 +1,8 @@
 #include "ui/popups/CodeBuiltUI.h"
 
-engine::Canvas* CodeBuiltUI::Canvas(const std::string& name, int sortingOrder) {
-  engine::Object* o = engine::Object::Create(name);
-  engine::Object::DontDestroyOnLoad(o);
+engine::Canvas* CodeBuiltUI::Canvas(const std::string& name, int sortingOrder, engine::Transform* parent) {
+  engine::Object* o = engine::Object::Create(name, parent);
+  if (!parent) engine::Object::DontDestroyOnLoad(o);
   o->AddComponent<engine::RectTransform>();
   auto* canvas = o->AddComponent<engine::Canvas>();
   canvas->sortingOrder = sortingOrder;

@@ -14,8 +14,9 @@
 
 class CodeBuiltUI {
  public:
-  // A persistent overlay canvas drawn above every canvas of a lower order.
-  static engine::Canvas* Canvas(const std::string& name, int sortingOrder);
+  // An overlay canvas drawn above every canvas of a lower order; kept
+  // across scene loads unless it has a parent.
+  static engine::Canvas* Canvas(const std::string& name, int sortingOrder, engine::Transform* parent = nullptr);
   // A rect under parent, anchored between aMin and aMax, at pos with size.
   static engine::RectTransform* Rect(engine::Component* parent, const std::string& name, engine::Vec2 aMin,
                                      engine::Vec2 aMax, engine::Vec2 pos, engine::Vec2 size);
