@@ -4,7 +4,6 @@
 #include <SDL2/SDL_image.h>
 
 #include <cstring>
-#include <vector>
 
 namespace {
 uint32_t BigEndian(const unsigned char* p) {
@@ -28,19 +27,11 @@ std::optional<PromoImage> PromoImage::Decode(std::string_view bytes, engine::Vec
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
   if (!loaded) return refuse(std::string("not decoded: ") + IMG_GetError());
-  SDL_Surface* conv = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  if (!conv) return refuse("not converted");
-  std::vector<uint32_t> pixels(static_cast<size_t>(conv->w) * conv->h);
-  SDL_LockSurface(conv);
-  for (int y = 0; y < conv->h; ++y)
-    std::memcpy(&pixels[static_cast<size_t>(y) * conv->w], static_cast<uint8_t*>(conv->pixels) + y * conv->pitch,
-                static_cast<size_t>(conv->w) * 4);
-  SDL_UnlockSurface(conv);
-  const int cw = conv->w, ch = conv->h;
-  SDL_FreeSurface(conv);
+  std::unique_ptr<engine::Texture> texture = engine::Texture::FromSurface(loaded, name);
+  if (!texture) return refuse("not converted");
+  const int cw = texture->width(), ch = texture->height();
   PromoImage image;
-  image.texture = std::make_shared<engine::Texture>(cw, ch, std::move(pixels), name);
+  image.texture = std::move(texture);
   image.sprite = std::make_shared<engine::Sprite>();
   image.sprite->name = name;
   image.sprite->texture = image.texture.get();

@@ -1,17 +1,13 @@
 #include "online/services/IAnalyticsService.h"
 
-#include <mutex>
-
 #include "online/services/LocalAnalyticsService.h"
+#include "online/services/ServiceSlot.h"
 
 namespace {
-std::mutex& ServiceMutex() {
-  static std::mutex m;
-  return m;
-}
-std::unique_ptr<IAnalyticsService>& Slot() {
-  static std::unique_ptr<IAnalyticsService> service;
-  return service;
+ServiceSlot<IAnalyticsService>& Slot() {
+  static ServiceSlot<IAnalyticsService> slot(
+      [] { return std::make_unique<LocalAnalyticsService>(LocalAnalyticsService::OptionsFromEnvironment()); });
+  return slot;
 }
 }  // namespace
 
@@ -29,19 +25,6 @@ const char* DependencyStatusName(DependencyStatus status) {
   return "UnavailableOther";
 }
 
-IAnalyticsService& IAnalyticsService::Current() {
-  std::lock_guard lock(ServiceMutex());
-  auto& slot = Slot();
-  if (!slot) slot = std::make_unique<LocalAnalyticsService>(LocalAnalyticsService::OptionsFromEnvironment());
-  return *slot;
-}
+IAnalyticsService& IAnalyticsService::Current() { return Slot().Current(); }
 
-void IAnalyticsService::SetCurrent(std::unique_ptr<IAnalyticsService> service) {
-  std::unique_ptr<IAnalyticsService> old;
-  {
-    std::lock_guard lock(ServiceMutex());
-    old = std::move(Slot());
-    Slot() = std::move(service);
-  }
-  // Destroyed outside the lock: it may wait for its own worker.
-}
+void IAnalyticsService::SetCurrent(std::unique_ptr<IAnalyticsService> service) { Slot().Set(std::move(service)); }

@@ -29,23 +29,9 @@ LocalAnalyticsService::Options LocalAnalyticsService::OptionsFromEnvironment() {
   return o;
 }
 
-void LocalAnalyticsService::Later(std::function<void()> work) {
-  std::lock_guard lock(mutex_);
-  workers_.emplace_back(std::move(work));
-}
+void LocalAnalyticsService::Later(std::function<void()> work) { workers_.Later(std::move(work)); }
 
-void LocalAnalyticsService::Drain() {
-  for (;;) {
-    std::vector<std::thread> workers;
-    {
-      std::lock_guard lock(mutex_);
-      workers.swap(workers_);
-    }
-    if (workers.empty()) return;
-    for (auto& t : workers)
-      if (t.joinable()) t.join();
-  }
-}
+void LocalAnalyticsService::Drain() { workers_.Drain(); }
 
 void LocalAnalyticsService::CheckAndFixDependencies(std::function<void(DependencyStatus)> done) {
   const DependencyStatus status = options_.status;

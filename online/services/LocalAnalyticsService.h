@@ -14,6 +14,7 @@
 #include "online/services/AnalyticsLog.h"
 #include "online/services/IAnalyticsService.h"
 #include "online/services/LocalRemoteConfig.h"
+#include "online/services/ServiceWorkers.h"
 
 class LocalAnalyticsService : public IAnalyticsService {
  public:
@@ -64,7 +65,7 @@ class LocalAnalyticsService : public IAnalyticsService {
   LocalRemoteConfig remote_;
   AnalyticsLog log_;
   std::vector<std::function<void()>> mainThread_;
-  std::vector<std::thread> workers_;
+  ServiceWorkers workers_;
   std::function<void(const std::string&)> tokenHandler_;
   std::function<void(const std::string&)> messageHandler_;
 };

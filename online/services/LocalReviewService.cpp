@@ -1,35 +1,21 @@
 #include "online/services/LocalReviewService.h"
 
-#include <mutex>
-
 #include "core/util/Log.h"
 #include "engine/Application.h"
 #include "online/services/RatingPanel.h"
+#include "online/services/ServiceSlot.h"
 
 namespace {
-std::mutex& ServiceMutex() {
-  static std::mutex m;
-  return m;
-}
-std::unique_ptr<IReviewService>& Slot() {
-  static std::unique_ptr<IReviewService> service;
-  return service;
+ServiceSlot<IReviewService>& Slot() {
+  static ServiceSlot<IReviewService> slot(
+      [] { return std::make_unique<LocalReviewService>(LocalServicesSettings::Current()); });
+  return slot;
 }
 }  // namespace
 
-IReviewService& IReviewService::Current() {
-  std::lock_guard lock(ServiceMutex());
-  auto& slot = Slot();
-  if (!slot) slot = std::make_unique<LocalReviewService>(LocalServicesSettings::Current());
-  return *slot;
-}
+IReviewService& IReviewService::Current() { return Slot().Current(); }
 
-void IReviewService::SetCurrent(std::unique_ptr<IReviewService> service) {
-  std::unique_ptr<IReviewService> old;
-  std::lock_guard lock(ServiceMutex());
-  old = std::move(Slot());
-  Slot() = std::move(service);
-}
+void IReviewService::SetCurrent(std::unique_ptr<IReviewService> service) { Slot().Set(std::move(service)); }
 
 std::shared_ptr<ReviewOperation> LocalReviewService::RequestReviewFlow() {
   auto op = std::make_shared<ReviewOperation>();

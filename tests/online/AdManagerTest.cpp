@@ -16,6 +16,7 @@
 #include "levels/seams/ILevelServices.h"
 #include "online/BaseAdProvider.h"
 #include "online/MediationAdProvider.h"
+#include "online/StubAdManager.h"
 #include "online/services/AdPlaceholderScreen.h"
 #include "online/services/IAdMediationManager.h"
 #include "support/GameFixture.h"
@@ -320,6 +321,20 @@ TEST(LocalAdsTest, ASceneChangeAfterEightySecondsShowsTheAdThenTheThanks) {
   EXPECT_FLOAT_EQ(engine::Settings::GetFloat("ads_total_earned"), 0.125f);
   EXPECT_NE(OverlayUI::inst->thanksForAdsText->text.find("0.125$"), std::string::npos);
   EXPECT_GT(OverlayUI::inst->thanksForAdsGroup->alpha, 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AdManagerTest, BothManagersAreNamedSingletons) {
+  GameFixture game("main_menu");
+  ASSERT_NE(AdManager::inst(), nullptr);
+  EXPECT_EQ(AdManager::inst()->gameObject()->name, "[Singleton] AdManager");
+  EXPECT_NE(dynamic_cast<MediationAdProvider*>(AdManager::inst()->provider.get()), nullptr);
+  StubAdManager* stub = StubAdManager::inst();
+  ASSERT_NE(stub, nullptr);
+  EXPECT_EQ(stub->gameObject()->name, "[Singleton] StubAdManager");
 }
 
 }  // namespace

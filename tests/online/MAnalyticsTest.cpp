@@ -13,6 +13,7 @@
 #include "engine/render/Material.h"
 #include "levels/game/Economy.h"
 #include "levels/game/MGame.h"
+#include "online/Network.h"
 #include "online/services/IAnalyticsService.h"
 #include "online/services/LocalAnalyticsService.h"
 #include "support/GameFixture.h"
@@ -142,8 +143,10 @@ TEST(MAnalyticsTest, ReportsGoToTheLogInCallOrderAndTheTokenNowhere) {
   Economy::instance()->set_money(4321);
   MAnalytics::Analytics_OnLevelEnd("level_2", false, "tutorial");
   MAnalytics::Analytics_LogSocialButtonClick("social_0");
+  Network::screens().setAnalyticsUserId("1042");  // what the online client does after a sign-in
   const std::string log = ReadAll(game.dataDir() / "analytics.jsonl");
   EXPECT_NE(log.find(R"({"type":"subscribe","topic":"topic_0"})"), std::string::npos) << log;
+  EXPECT_NE(log.find(R"({"type":"user_id","id":"1042"})"), std::string::npos) << log;
   const size_t money = log.find(R"({"type":"user_property","name":"money","value":"4321"})");
   const size_t level = log.find(
       R"({"type":"event","name":"level_end_v0_4","parameters":{"levelName":"level_2","success":0,"levelType":"tutorial"}})");
