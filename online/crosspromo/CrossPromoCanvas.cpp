@@ -28,14 +28,14 @@ engine::Component* Panel(engine::Component* canvas, const std::string& name, boo
   engine::Image* card = CodeBuiltUI::Image(root, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
                                            vertical ? engine::Vec2{960, 1700} : engine::Vec2{1000, 1000}, kPanel);
   const float bottom = vertical ? -850 : -500;
-  t.appIconImage = CodeBuiltUI::Image(card, "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {-330, bottom + 200}, {180, 180},
+  t.appIconImage = CodeBuiltUI::Image(card, "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {-330, bottom + 250}, {170, 170},
                                       engine::Color::white());
-  t.appNameText = CodeBuiltUI::Text(card, "Name", {0.5f, 0.5f}, {0.5f, 0.5f}, {90, bottom + 240}, {600, 80}, 56, kInk, "");
+  t.appNameText = CodeBuiltUI::Text(card, "Name", {0.5f, 0.5f}, {0.5f, 0.5f}, {90, bottom + 285}, {600, 80}, 56, kInk, "");
   t.developerNameText =
-      CodeBuiltUI::Text(card, "Developer", {0.5f, 0.5f}, {0.5f, 0.5f}, {90, bottom + 160}, {600, 60}, 38, kInk, "");
-  t.openButton = CodeBuiltUI::Button(card, "Open", {0.5f, 0.5f}, {180, bottom + 60}, {420, 100}, kOpen,
+      CodeBuiltUI::Text(card, "Developer", {0.5f, 0.5f}, {0.5f, 0.5f}, {90, bottom + 210}, {600, 60}, 38, kInk, "");
+  t.openButton = CodeBuiltUI::Button(card, "Open", {0.5f, 0.5f}, {180, bottom + 90}, {420, 100}, kOpen,
                                      engine::Localization::Get("PLAY"));
-  t.closeButton = CodeBuiltUI::Button(card, "Close", {0.5f, 0.5f}, {-250, bottom + 60}, {260, 100}, kClose,
+  t.closeButton = CodeBuiltUI::Button(card, "Close", {0.5f, 0.5f}, {-250, bottom + 90}, {260, 100}, kClose,
                                       engine::Localization::Get("CLOSE"));
   root->gameObject()->SetActive(false);
   return card;
@@ -51,15 +51,15 @@ void CrossPromoCanvas::Build() {
   for (bool vertical : {false, true}) {
     CrossPromoInterstitialTarget& it = vertical ? verticalInterstitialTarget : horizontalInterstitialTarget;
     engine::Component* card = Panel(canvas, vertical ? "VerticalInterstitial" : "HorizontalInterstitial", vertical, it);
-    it.interstitialImage = CodeBuiltUI::Image(card, "Interstitial", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, vertical ? 150.0f : 120.0f},
-                                              vertical ? engine::Vec2{900, 1300} : engine::Vec2{940, 560},
+    it.interstitialImage = CodeBuiltUI::Image(card, "Interstitial", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, vertical ? 200.0f : 170.0f},
+                                              vertical ? engine::Vec2{900, 1200} : engine::Vec2{940, 560},
                                               engine::Color::white());
     it.interstitialImage->preserveAspect = true;
     CrossPromoVideoTarget& vt = vertical ? verticalVideoTarget : horizontalVideoTarget;
     card = Panel(canvas, vertical ? "VerticalVideo" : "HorizontalVideo", vertical, vt);
     engine::Image* poster = CodeBuiltUI::Image(card, "Video", {0.5f, 0.5f}, {0.5f, 0.5f},
-                                               {0, vertical ? 150.0f : 120.0f},
-                                               vertical ? engine::Vec2{900, 1300} : engine::Vec2{940, 560},
+                                               {0, vertical ? 200.0f : 170.0f},
+                                               vertical ? engine::Vec2{900, 1200} : engine::Vec2{940, 560},
                                                engine::Color{0.12f, 0.12f, 0.14f, 1});
     vt.videoRenderer = poster->rectTransform();
     vt.videoPlayer = poster->gameObject()->AddComponent<PosterVideoPlayer>();

@@ -10,10 +10,18 @@
 #include <sstream>
 
 #include "core/app/App.h"
+#include "engine/Window.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SoftwareRasterizer.h"
 #include "online/crosspromo/CrossPromoCanvas.h"
 #include "support/GameFixture.h"
 #include "support/LocalHttpServer.h"
+#include "support/SystemLibraryLeaks.h"
+#include "support/TempDir.h"
+#include "support/XServer.h"
 
 namespace {
 
@@ -228,6 +236,55 @@ TEST(CrossPromoTest, AVerticalPanelShrinksAHorizontalVideoAndMutesUntilClosed) {
   EXPECT_TRUE(p.canvas->mutedAudioSources.empty());
   EXPECT_FALSE(t.videoPlayer->isPlaying);
   EXPECT_EQ(t.videoPlayer->stops, 1);
+}
+
+// The shown interstitial panel, headless and through a real window under a
+// private X server; TUMBLER_PICTURES_DIR keeps the pictures for a look.
+TEST(CrossPromoTest, TheInterstitialPanelShowsThePictureTheIconAndTheButtons) {
+  testing_support::IgnoreSystemLibraryLeaks windowLibraries;
+  testing_support::TempDir tmp;
+  std::filesystem::path out = tmp.path();
+  if (const char* keep = std::getenv("TUMBLER_PICTURES_DIR")) out = keep;
+  std::filesystem::create_directories(out);
+  testing_support::XServer x("640x1024x24");
+  const bool window = x.Start();
+  if (window) x.UseHere();
+  Promo p;
+  engine::Window win;
+  std::string err;
+  if (window) {
+    engine::AudioSystem::Install();
+    ASSERT_TRUE(win.Open("promo picture", 360, 640, &err)) << err;
+  }
+  const int w = window ? win.drawableWidth() : 360, h = window ? win.drawableHeight() : 640;
+  ASSERT_TRUE(p.Run());
+  p.game->Step(60);  // faded in
+  std::vector<engine::Surface> shots(1);
+  engine::RenderSystem::current()->RenderToSurface(shots[0], w, h);
+  EXPECT_FALSE(shots[0].SavePNG((out / "cross_promo_headless.png").string()));
+  if (window) {
+    engine::Camera* cam = engine::Camera::main();
+    engine::DrawList list;
+    engine::RenderSystem::BuildFrame(cam, cam->ViewFor(w, h), list);
+    shots.emplace_back();
+    win.DrawFrame(list, cam->backgroundColor, &shots[1]);
+    EXPECT_FALSE(shots[1].SavePNG((out / "cross_promo_window.png").string()));
+    win.Close();
+  }
+  for (const engine::Surface& s : shots) {
+    int picture = 0, iconYellow = 0, green = 0;
+    for (int y = 0; y < h; ++y)
+      for (int xx = 0; xx < w; ++xx) {
+        const uint32_t px = s.At(xx, y);
+        const int r = (px >> 16) & 255, g = (px >> 8) & 255, b = px & 255;
+        if (g > 50 && g < 75 && std::abs(r + b - 190) < 30) ++picture;  // the sample's red-to-blue fade
+        if (r > 230 && g > 170 && g < 210 && b < 60) ++iconYellow;
+        if (g > 150 && r < 110 && b < 110) ++green;
+      }
+    EXPECT_GT(picture, w * h / 8) << "the promoted app's picture";
+    EXPECT_GT(iconYellow, 100) << "its icon";
+    EXPECT_GT(green, 500) << "the open button";
+  }
 }
 
 TEST(CrossPromoTest, VideoScaleFactorsAndTheSampleIsWrittenOnlyInDevelopment) {
