@@ -1,13 +1,11 @@
 // Wires the online client to the rest of the game: the network library for
 // the start-up chain, the dialog window and the platform's link opener.
-#include <SDL2/SDL.h>
-
 #include "core/seams/GameHooks.h"
 #include "core/util/Log.h"
-#include "engine/Application.h"
 #include "online/Network.h"
 #include "online/transport/ENetLibrary.h"
 #include "ui/dialog/DialogWindow.h"
+#include "ui/popups/URIOpener.h"
 
 namespace {
 const bool registered = [] {
@@ -22,14 +20,7 @@ const bool registered = [] {
       Log::Info("Dialog: " + text);
     }
   };
-  screens.openURL = [](const std::string& url) {
-    auto* app = engine::Application::current();
-    if (!app || app->options().headless) {
-      Log::Info("Open URL: " + url);
-      return;
-    }
-    if (SDL_OpenURL(url.c_str()) != 0) Log::Error(std::string("Can't open ") + url + ": " + SDL_GetError());
-  };
+  screens.openURL = [](const std::string& url) { URIOpener::OpenURI(url); };
   return true;
 }();
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/util/Log.h"
 #include "core/assets/MAssets.h"
 #include "core/effects/MGraphics.h"
+#include "engine/input/ScriptedInput.h"
 #include "core/input/MInput.h"
 #include "core/pools/Pool.h"
 #include "core/app/VelmorUtilsInstance.h"
@@ -40,6 +41,7 @@ SceneLoadingSubscribers& Subscribers() {
 bool g_resetHook = [] {
   engine::World::OnReset([] {
     Game::inst = nullptr;
+    engine::ScriptedInput::loadScene = nullptr;
   });
   return true;
 }();
@@ -104,6 +106,8 @@ void Game::Init() {
   inst = this;
   engine::Object::DontDestroyOnLoad(gameObject());
   Log::Info("InitGameManager");
+  // A scripted scene change goes the way a player's does.
+  engine::ScriptedInput::loadScene = [](const std::string& name) { Game::LoadScene(name); };
   if (auto* w = engine::World::current()) {
     sceneChangedId_ = w->AddActiveSceneChanged(
         [this](const engine::Scene& prev, const engine::Scene& next) { SceneManager_activeSceneChanged(prev, next); });

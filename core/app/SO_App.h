@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/app/AppMode.h"
+#include "core/app/LocalServicesSettings.h"
 #include "core/app/ServerType.h"
 #include "core/app/SingletonAsset.h"
 #include "engine/Object.h"
@@ -18,6 +19,7 @@ class SO_App : public SingletonAsset<SO_App> {
   // Master server address "host:port" for each server type; a setting, not code.
   std::string localServerAddress = "127.0.0.1:26000";
   std::string productionServerAddress;
+  LocalServicesSettings localServices;
 
   void Init() override;
 
@@ -25,6 +27,6 @@ class SO_App : public SingletonAsset<SO_App> {
     f("appTemplate", &SO_App::appTemplate)("appMode", &SO_App::appMode)("serverType", &SO_App::serverType)(
         "targetFps", &SO_App::targetFps)("enableTargetFpsInEditor", &SO_App::enableTargetFpsInEditor)(
         "targetFpsInEditor", &SO_App::targetFpsInEditor)("localServerAddress", &SO_App::localServerAddress)(
-        "productionServerAddress", &SO_App::productionServerAddress);
+        "productionServerAddress", &SO_App::productionServerAddress)("localServices", &SO_App::localServices);
   }
 };

@@ -1,5 +1,6 @@
 #include "core/camera/CameraFollow.h"
 
+#include "core/app/GameRemoteConfig.h"
 #include "core/effects/EffectsManager.h"
 #include "core/seams/ISLimbsHolder.h"
 #include "core/util/Log.h"
@@ -325,6 +326,8 @@ void CameraFollow::EnableNewYear(bool enable) {
 }
 
 void CameraFollow::UpdateParalax() {
+  // The snow follows the remote settings in force, also in a camera made after they came.
+  newYear_ = GameRemoteConfig::Shared().isNewYearTheme();
   if (newYearSnowParticle && newYearSnowParticle->gameObject()->activeSelf() != newYear_)
     newYearSnowParticle->gameObject()->SetActive(newYear_);
   Vec2 camXY = tr->position().xy();

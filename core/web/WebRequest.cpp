@@ -8,6 +8,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // One worker for every download, started on first use and joined at exit.
 class WebWorker {
@@ -29,13 +30,17 @@ class WebWorker {
       stop_ = true;
     }
     cv_.notify_all();
-    if (thread_.joinable()) thread_.join();
+    for (std::thread& t : threads_)
+      if (t.joinable()) t.join();
   }
 
  private:
+  // A few downloads at once: one slow host (an unreachable internet check
+  // waits out its timeout) must not hold every other download behind it.
+  static constexpr int kThreads = 4;
   WebWorker() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    thread_ = std::thread([this] { Loop(); });
+    for (int i = 0; i < kThreads; ++i) threads_.emplace_back([this] { Loop(); });
   }
   void Loop() {
     while (true) {
@@ -55,16 +60,19 @@ class WebWorker {
   std::condition_variable cv_;
   std::deque<std::shared_ptr<WebRequest>> queue_;
   bool stop_ = false;
-  std::thread thread_;
+  std::vector<std::thread> threads_;
 };
 
 namespace {
+struct Sink {
+  std::string* text;
+  size_t maxBytes;
+};
+
 size_t Append(char* data, size_t size, size_t n, void* user) {
-  auto* out = static_cast<std::string*>(user);
-  // Far above any record the game fetches.
-  constexpr size_t kMaxBytes = size_t{16} << 20;
-  if (out->size() + size * n > kMaxBytes) return 0;
-  out->append(data, size * n);
+  auto* sink = static_cast<Sink*>(user);
+  if (sink->text->size() + size * n > sink->maxBytes) return 0;
+  sink->text->append(data, size * n);
   return size * n;
 }
 }  // namespace
@@ -75,9 +83,10 @@ bool WebRequest::AllowedUrl(const std::string& url) {
   return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 || lower.rfind("file://", 0) == 0;
 }
 
-std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, double timeoutSeconds) {
+std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, double timeoutSeconds, size_t maxBytes) {
   auto r = std::make_shared<WebRequest>();
   r->url_ = url;
+  r->maxBytes_ = maxBytes;
   r->timeout_ = timeoutSeconds > 0 ? timeoutSeconds : 10;
   if (!AllowedUrl(url)) {
     r->result_.error = "unsupported address: " + url;
@@ -104,7 +113,8 @@ void WebRequest::Run() {
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_ * 1000));
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout_ * 1000));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Append);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result_.text);
+  Sink sink{&result_.text, maxBytes_};
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
   CURLcode rc = curl_easy_perform(curl);
   long status = 0;

@@ -16,8 +16,13 @@ class WebRequest {
     std::string error;  // why it did not complete
   };
 
-  // Starts a GET; a refused address completes at once with an error.
-  static std::shared_ptr<WebRequest> Get(const std::string& url, double timeoutSeconds = 10);
+  // Far above any record the game fetches.
+  static constexpr size_t DefaultMaxBytes = size_t{16} << 20;
+
+  // Starts a GET; a refused address completes at once with an error. A body
+  // longer than maxBytes fails the request.
+  static std::shared_ptr<WebRequest> Get(const std::string& url, double timeoutSeconds = 10,
+                                         size_t maxBytes = DefaultMaxBytes);
   static bool AllowedUrl(const std::string& url);
 
   bool done() const { return done_.load(std::memory_order_acquire); }
@@ -29,6 +34,7 @@ class WebRequest {
   void Run();
   std::string url_;
   double timeout_ = 10;
+  size_t maxBytes_ = DefaultMaxBytes;
   Result result_;
   std::atomic<bool> done_{false};
 };

@@ -3,12 +3,14 @@
 #include <SDL2/SDL_keyboard.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Reflect.h"
 #include "engine/Time.h"
+#include "engine/World.h"
 
 namespace engine {
 namespace {
@@ -113,6 +115,13 @@ void ParseEvent(const Json& e, size_t index, std::vector<ScriptedInput::Step>& o
     s.pos.x = std::clamp(s.pos.x, -1.0f, 1.0f);
     s.pos.y = std::clamp(s.pos.y, -1.0f, 1.0f);
     add(s, at);
+  } else if (e.contains("scene")) {
+    Step s{Step::Scene};
+    s.scene = Text(e, "scene", where);
+    const bool plain = !s.scene.empty() && s.scene.size() <= 64 &&
+                       std::all_of(s.scene.begin(), s.scene.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+    if (!plain) throw Fail{where + ": a scene is named by letters, digits and _"};
+    add(s, at);
   } else if (e.contains("drag") || e.contains("tap")) {
     bool drag = e.contains("drag");
     const Json& d = drag ? e["drag"] : e["tap"];
@@ -149,7 +158,7 @@ void ParseEvent(const Json& e, size_t index, std::vector<ScriptedInput::Step>& o
     s.kind = Step::KeyUp;
     add(s, at + Number(d, "duration", 0.1, 0, kMaxTime, where));
   } else {
-    throw Fail{where + ": no touch, mouse, key, stick, drag, tap or press"};
+    throw Fail{where + ": no touch, mouse, key, stick, scene, drag, tap or press"};
   }
 }
 
@@ -181,6 +190,11 @@ void Feed(const ScriptedInput::Step& s) {
     case Step::KeyDown: Input::FeedKey(s.key, true); break;
     case Step::KeyUp: Input::FeedKey(s.key, false); break;
     case Step::Stick: Input::FeedStick(s.pos.x, s.pos.y); break;
+    case Step::Scene:
+      LogInfo("Input script: scene " + s.scene);
+      if (ScriptedInput::loadScene) ScriptedInput::loadScene(s.scene);
+      else if (World* w = World::current()) w->LoadScene(s.scene);
+      break;
   }
 }
 

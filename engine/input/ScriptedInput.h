@@ -12,9 +12,11 @@
 //     { "at": 2.0, "drag": { "finger": 0, "from": [100, 100], "to": [400, 100], "duration": 0.3 } },
 //     { "at": 3.0, "tap": { "npos": [0.5, 0.2] } },
 //     { "at": 4.0, "press": { "key": "Right", "duration": 1.0 } },
-//     { "at": 5.0, "stick": [1, 0] } ] }
+//     { "at": 5.0, "stick": [1, 0] },
+//     { "at": 90.0, "scene": "level_0" } ] }      (a scene change, through loadScene)
 // Key names are SDL's ("Space", "Escape", "Left", "A").
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,7 +29,7 @@ namespace engine {
 class ScriptedInput {
  public:
   struct Step {
-    enum Kind { TouchDown, TouchMove, TouchUp, MouseDown, MouseUp, MouseMove, KeyDown, KeyUp, Stick } kind;
+    enum Kind { TouchDown, TouchMove, TouchUp, MouseDown, MouseUp, MouseMove, KeyDown, KeyUp, Stick, Scene } kind;
     double at = 0;
     int finger = 0;
     int button = 0;
@@ -35,6 +37,7 @@ class ScriptedInput {
     bool normalised = false;
     bool hasPosition = false;  // an up or move without one stays where the finger is
     KeyCode key = KeyCode::None;
+    std::string scene;  // letters, digits and '_' only
   };
   struct Script {
     std::vector<Step> steps;  // sorted by time
@@ -56,6 +59,9 @@ class ScriptedInput {
   static void Advance();
 
   static constexpr size_t kMaxEvents = 100000;
+  // How a scripted scene change loads its scene; the world's own load until
+  // the game sets its way.
+  static inline std::function<void(const std::string&)> loadScene;
 };
 
 }  // namespace engine

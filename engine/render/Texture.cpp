@@ -45,6 +45,22 @@ void Texture::ReleaseOwn() {
   }
 }
 
+std::unique_ptr<Texture> Texture::FromSurface(SDL_Surface* loaded, std::string name) {
+  if (!loaded) return nullptr;
+  SDL_Surface* conv = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!conv) return nullptr;
+  std::vector<uint32_t> px(static_cast<size_t>(conv->w) * conv->h);
+  SDL_LockSurface(conv);
+  for (int y = 0; y < conv->h; ++y)
+    std::memcpy(&px[static_cast<size_t>(y) * conv->w], static_cast<uint8_t*>(conv->pixels) + y * conv->pitch,
+                static_cast<size_t>(conv->w) * 4);
+  SDL_UnlockSurface(conv);
+  auto tex = std::make_unique<Texture>(conv->w, conv->h, std::move(px), std::move(name));
+  SDL_FreeSurface(conv);
+  return tex;
+}
+
 Texture* Texture::Load(const std::string& path) {
   auto& c = cache();
   auto it = c.byPath.find(path);
@@ -53,18 +69,7 @@ Texture* Texture::Load(const std::string& path) {
   if (Resources::ValidPath(path)) {
     auto file = Files::ContentDir() / (path + ".png");
     if (SDL_Surface* loaded = IMG_Load(file.string().c_str())) {
-      SDL_Surface* conv = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-      SDL_FreeSurface(loaded);
-      if (conv) {
-        std::vector<uint32_t> px(static_cast<size_t>(conv->w) * conv->h);
-        SDL_LockSurface(conv);
-        for (int y = 0; y < conv->h; ++y)
-          std::memcpy(&px[static_cast<size_t>(y) * conv->w], static_cast<uint8_t*>(conv->pixels) + y * conv->pitch,
-                      static_cast<size_t>(conv->w) * 4);
-        SDL_UnlockSurface(conv);
-        tex = std::make_unique<Texture>(conv->w, conv->h, std::move(px), path);
-        SDL_FreeSurface(conv);
-      }
+      tex = FromSurface(loaded, path);
     } else {
       LogWarning("Texture '" + path + "' not loaded: " + IMG_GetError());
     }

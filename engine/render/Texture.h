@@ -9,6 +9,7 @@
 
 struct SDL_Texture;
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace engine {
 
@@ -21,6 +22,9 @@ class Texture {
 
   // Cached by path; null (with one log line per path) when there's no such PNG.
   static Texture* Load(const std::string& path);
+  // A texture of a loaded picture, which it frees; null when the picture
+  // cannot be converted.
+  static std::unique_ptr<Texture> FromSurface(SDL_Surface* loaded, std::string name);
   // A 1x1 opaque white texture, used when nothing else is given.
   static Texture* White();
   static void ClearCache();

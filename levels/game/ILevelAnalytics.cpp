@@ -18,9 +18,6 @@ void ILevelAnalytics::Unregister(ILevelAnalytics* analytics) {
 }
 
 void ILevelAnalytics::ReportLevelEnd(const std::string& sceneName, int success, const std::string& levelType) {
-  if (g_analytics) {
-    g_analytics->LevelEnd(sceneName, success, levelType);
-    return;
-  }
   Log::Info("Level end: " + sceneName + " success " + std::to_string(success) + " type " + levelType);
+  if (g_analytics) g_analytics->LevelEnd(sceneName, success, levelType);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Where the running level reports how it ended. The analytics service
-// registers itself; until one does the report is only logged.
+// registers itself; the report is also logged.
 #include <string>
 
 class ILevelAnalytics {
@@ -13,6 +13,6 @@ class ILevelAnalytics {
   static ILevelAnalytics* current();
   static void Register(ILevelAnalytics* analytics);
   static void Unregister(ILevelAnalytics* analytics);
-  // Sends to the registered service, or logs.
+  // Logs, then sends to the registered service.
   static void ReportLevelEnd(const std::string& sceneName, int success, const std::string& levelType);
 };

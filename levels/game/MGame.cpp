@@ -1,6 +1,7 @@
 #include "levels/game/MGame.h"
 
 #include "core/camera/CameraFollow.h"
+#include "core/effects/MGraphics.h"
 #include "core/util/Log.h"
 #include "core/routines/MCFuncExt.h"
 #include "engine/Registry.h"
@@ -79,6 +80,12 @@ void MGame::ActivateGameCanvas(bool value) {
     s->ActivatePauseMenu(false, false);
     s->ActivateCanvasObject(false);
   });
+}
+
+void MGame::OnRemoteConfigFetched() {
+  const bool newYear = remoteConfig.isNewYearTheme();
+  if (MGraphics::inst) MGraphics::inst->EnableNewYear(newYear);
+  if (CameraFollow::hasInstanceSafe()) CameraFollow::inst()->EnableNewYear(newYear);
 }
 
 void MGame::OnDestroy() {

@@ -1,6 +1,7 @@
 #pragma once
 // The running-level manager on the persistent game object: shows the in-game
 // root, boots the level of the active scene and switches the game canvas.
+#include "core/app/GameRemoteConfig.h"
 #include "core/seams/IGameSystem.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
@@ -9,6 +10,8 @@
 class MGame : public engine::Component, public IGameSystem {
  public:
   static inline MGame* inst = nullptr;
+  // The remote game settings in force: the defaults until a fetch applies.
+  static inline GameRemoteConfig& remoteConfig = GameRemoteConfig::Shared();
 
   engine::Ref<engine::Object> root;
   bool isRecordMode = false;
@@ -19,6 +22,8 @@ class MGame : public engine::Component, public IGameSystem {
   // StartGame follows one frame later.
   void LaunchGameInCurrentScene();
   void ActivateGameCanvas(bool value);
+  // After remote settings arrive: the new-year look follows the theme.
+  static void OnRemoteConfigFetched();
 
   void OnDestroy() override;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/World.h"
+#include "levels/game/GameController.h"
+#include "levels/seams/ILevelServices.h"
 
 namespace {
 ILevelScreens* g_screens = nullptr;
@@ -33,4 +35,16 @@ LevelScreensStandIn& LevelScreensStandIn::Shared() {
 
 int LevelScreensStandIn::Count(const std::string& call) const {
   return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+}
+
+void LevelScreensStandIn::ShowGameplayEndScreen() {
+  Note("ShowGameplayEndScreen");
+  if (GameController::instance && GameController::instance->gameResult == GameResult::win)
+    ILevelServices::AskForReviewAfterWin();
+}
+
+void LevelScreensStandIn::ActivateSceneTransition(bool cover, std::function<void()> done) {
+  Note(cover ? "SceneTransition(true)" : "SceneTransition(false)");
+  if (done) done();
+  if (!cover) ILevelServices::current()->ShowInterstitial("interstitial_default");
 }

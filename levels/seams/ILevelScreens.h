@@ -117,7 +117,8 @@ class LevelScreensStandIn : public ILevelScreens {
     Note("SetHealthBar");
   }
   void UpdateMoneyText() override { Note("UpdateMoneyText"); }
-  void ShowGameplayEndScreen() override { Note("ShowGameplayEndScreen"); }
+  // After a win the end screen's review step runs (see ILevelServices).
+  void ShowGameplayEndScreen() override;
   void ActivatePauseMenu(bool active, bool) override {
     Note(active ? "ActivatePauseMenu(true)" : "ActivatePauseMenu(false)");
   }
@@ -125,10 +126,8 @@ class LevelScreensStandIn : public ILevelScreens {
   void ActivateLevelsMenu(bool active) override {
     Note(active ? "ActivateLevelsMenu(true)" : "ActivateLevelsMenu(false)");
   }
-  void ActivateSceneTransition(bool cover, std::function<void()> done) override {
-    Note(cover ? "SceneTransition(true)" : "SceneTransition(false)");
-    if (done) done();
-  }
+  // An uncovering that ends gives the ads a chance, as the real transition does.
+  void ActivateSceneTransition(bool cover, std::function<void()> done) override;
 
   // How many times `call` was made.
   int Count(const std::string& call) const;

@@ -1,33 +1,16 @@
 #include "online/services/ISignInService.h"
 
-#include <mutex>
-
 #include "online/services/LocalSignInService.h"
+#include "online/services/ServiceSlot.h"
 
 namespace {
-std::mutex& ServiceMutex() {
-  static std::mutex m;
-  return m;
-}
-std::unique_ptr<ISignInService>& Slot() {
-  static std::unique_ptr<ISignInService> service;
-  return service;
+ServiceSlot<ISignInService>& Slot() {
+  static ServiceSlot<ISignInService> slot(
+      [] { return std::make_unique<LocalSignInService>(LocalSignInService::OptionsFromEnvironment()); });
+  return slot;
 }
 }  // namespace
 
-ISignInService& ISignInService::Current() {
-  std::lock_guard lock(ServiceMutex());
-  auto& slot = Slot();
-  if (!slot) slot = std::make_unique<LocalSignInService>(LocalSignInService::OptionsFromEnvironment());
-  return *slot;
-}
+ISignInService& ISignInService::Current() { return Slot().Current(); }
 
-void ISignInService::SetCurrent(std::unique_ptr<ISignInService> service) {
-  std::unique_ptr<ISignInService> old;
-  {
-    std::lock_guard lock(ServiceMutex());
-    old = std::move(Slot());
-    Slot() = std::move(service);
-  }
-  // Destroyed outside the lock: it may wait for its own callbacks.
-}
+void ISignInService::SetCurrent(std::unique_ptr<ISignInService> service) { Slot().Set(std::move(service)); }

@@ -54,22 +54,6 @@ void LocalSignInService::RequestServerSideAccess(bool /*forceRefreshToken*/,
   });
 }
 
-void LocalSignInService::Later(std::function<void()> work) {
-  std::lock_guard lock(mutex_);
-  workers_.emplace_back(std::move(work));
-}
+void LocalSignInService::Later(std::function<void()> work) { workers_.Later(std::move(work)); }
 
-void LocalSignInService::Drain() {
-  // A callback may start the next step (sign-in, then the code), so keep
-  // going until nothing new was started.
-  for (;;) {
-    std::vector<std::thread> workers;
-    {
-      std::lock_guard lock(mutex_);
-      workers.swap(workers_);
-    }
-    if (workers.empty()) return;
-    for (auto& t : workers)
-      if (t.joinable()) t.join();
-  }
-}
+void LocalSignInService::Drain() { workers_.Drain(); }

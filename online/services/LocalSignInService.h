@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "online/services/ISignInService.h"
+#include "online/services/ServiceWorkers.h"
 
 class LocalSignInService : public ISignInService {
  public:
@@ -44,6 +45,5 @@ class LocalSignInService : public ISignInService {
   void Later(std::function<void()> work);
 
   Options options_;
-  std::mutex mutex_;
-  std::vector<std::thread> workers_;
+  ServiceWorkers workers_;
 };

@@ -14,8 +14,9 @@ struct RunResult {
   std::string output;
 };
 
-inline RunResult RunGame(const std::string& args) {
-  const std::string cmd = std::string(TUMBLER_BIN) + " " + args + " 2>&1";
+// env: "NAME=value ..." set for the run only.
+inline RunResult RunGame(const std::string& args, const std::string& env = "") {
+  const std::string cmd = (env.empty() ? "" : "env " + env + " ") + std::string(TUMBLER_BIN) + " " + args + " 2>&1";
   RunResult r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;

@@ -1,5 +1,7 @@
 #include "support/GameFixture.h"
 
+#include "online/Network.h"
+
 #include "engine/Files.h"
 
 namespace testing_support {
@@ -17,6 +19,10 @@ GameFixture::GameFixture(const std::string& scene, const std::string& dataDir) {
   opt.dataDir = dataDir_.string();
   app_ = std::make_unique<engine::Application>(opt);
   booted_ = app_->Boot(&error_);
+  // The shipped internet check asks an outside host; a test machine may have
+  // no resolver that answers, and a lookup left hanging holds a web worker
+  // long after the test. Loopback refuses at once: no internet, no waiting.
+  if (booted_ && Network::inst) Network::inst->internetCheckURL = "http://127.0.0.1:9/";
 }
 
 GameFixture::~GameFixture() { Shutdown(); }

@@ -204,6 +204,16 @@ TEST_F(InputTest, ScriptReplaysTouchesAndKeysOnTheirFrames) {
   EXPECT_FALSE(ScriptedInput::running());
 }
 
+TEST_F(InputTest, AScriptedSceneChangeComesOnItsFrame) {
+  std::vector<std::pair<int, std::string>> loads;
+  int frame = 0;
+  ScriptedInput::loadScene = [&](const std::string& name) { loads.emplace_back(frame, name); };
+  ASSERT_TRUE(ScriptedInput::Start(R"({ "events": [{ "at": 0.2, "scene": "level_0" }] })"));
+  for (; frame < 10; ++frame) Step(0.05f);
+  ScriptedInput::loadScene = nullptr;
+  EXPECT_EQ(loads, (std::vector<std::pair<int, std::string>>{{4, "level_0"}}));
+}
+
 TEST_F(InputTest, MalformedScriptsAreRefusedWithTheReason) {
   struct Case {
     const char* text;
@@ -219,6 +229,8 @@ TEST_F(InputTest, MalformedScriptsAreRefusedWithTheReason) {
       {R"({"events": [{"at": 1, "touch": "down", "pos": [1]}]})", "a position is two numbers"},
       {R"({"events": [{"at": 1, "wave": true}]})", "no touch, mouse, key"},
       {R"({"events": [{"at": 1, "drag": {"from": [0, 0], "to": [1, 1], "duration": 1e9}}]})", "'duration' is out of range"},
+      {R"({"events": [{"at": 1, "scene": "../maps/x"}]})", "a scene is named by letters, digits and _"},
+      {R"({"events": [{"at": 1, "scene": ""}]})", "a scene is named by letters, digits and _"},
   };
   LogCapture log;
   for (auto& c : cases) {

@@ -1,0 +1,3 @@
+#pragma once
+// The kind of promotion panel.
+enum class CrossPromoType { interstitial = 0, video = 1 };
