@@ -1,5 +1,7 @@
 #include "engine/input/ScriptedInput.h"
 
+#include "engine/ui/EventSystem.h"
+
 #include <SDL2/SDL_keyboard.h>
 
 #include <algorithm>
@@ -148,8 +150,13 @@ void ParseEvent(const Json& e, size_t index, std::vector<ScriptedInput::Step>& o
     add(s, at);
     s.kind = Step::KeyUp;
     add(s, at + Number(d, "duration", 0.1, 0, kMaxTime, where));
+  } else if (e.contains("text")) {
+    Step s{Step::Text};
+    s.text = Text(e, "text", where);
+    if (s.text.size() > 4096) throw Fail{where + ": text longer than 4096 bytes"};
+    add(s, at);
   } else {
-    throw Fail{where + ": no touch, mouse, key, stick, drag, tap or press"};
+    throw Fail{where + ": no touch, mouse, key, stick, drag, tap, press or text"};
   }
 }
 
@@ -181,6 +188,7 @@ void Feed(const ScriptedInput::Step& s) {
     case Step::KeyDown: Input::FeedKey(s.key, true); break;
     case Step::KeyUp: Input::FeedKey(s.key, false); break;
     case Step::Stick: Input::FeedStick(s.pos.x, s.pos.y); break;
+    case Step::Text: EventSystem::FeedText(s.text); break;
   }
 }
 

@@ -12,7 +12,8 @@
 //     { "at": 2.0, "drag": { "finger": 0, "from": [100, 100], "to": [400, 100], "duration": 0.3 } },
 //     { "at": 3.0, "tap": { "npos": [0.5, 0.2] } },
 //     { "at": 4.0, "press": { "key": "Right", "duration": 1.0 } },
-//     { "at": 5.0, "stick": [1, 0] } ] }
+//     { "at": 5.0, "stick": [1, 0] },
+//     { "at": 6.0, "text": "hello" } ] }      (typed into the focused text field)
 // Key names are SDL's ("Space", "Escape", "Left", "A").
 #include <filesystem>
 #include <optional>
@@ -27,7 +28,7 @@ namespace engine {
 class ScriptedInput {
  public:
   struct Step {
-    enum Kind { TouchDown, TouchMove, TouchUp, MouseDown, MouseUp, MouseMove, KeyDown, KeyUp, Stick } kind;
+    enum Kind { TouchDown, TouchMove, TouchUp, MouseDown, MouseUp, MouseMove, KeyDown, KeyUp, Stick, Text } kind;
     double at = 0;
     int finger = 0;
     int button = 0;
@@ -35,6 +36,7 @@ class ScriptedInput {
     bool normalised = false;
     bool hasPosition = false;  // an up or move without one stays where the finger is
     KeyCode key = KeyCode::None;
+    std::string text;  // Text: UTF-8
   };
   struct Script {
     std::vector<Step> steps;  // sorted by time

@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Reflect.h"
+#include "levels/game/GameRemoteConfig.h"
 
 class MGame : public engine::Component, public IGameSystem {
  public:
@@ -12,6 +13,7 @@ class MGame : public engine::Component, public IGameSystem {
 
   engine::Ref<engine::Object> root;
   bool isRecordMode = false;
+  GameRemoteConfig remoteConfig;
 
   void Init() override;
   void ActivateRoot(bool value);
