@@ -182,7 +182,7 @@ def level_button():
     ]) for t, sprite in TAGS]
     return node("LevelButton", [centred((0, 0), (300, 360)), image("btn", sliced=True), {"type": "Button"}, {
         "type": "LevelButton", "lockGroup": "Lock", "completedGroup": "Completed", "levelPrice": "Lock/Price",
-        "levelName": "Name", "levelIcon": "Icon", "unlockedColor": "#FFFFFF", "lockedColor": "#6B6F78",
+        "levelName": "Name", "levelIcon": "Icon", "unlockedColor": "#438CE3", "lockedColor": "#6B6F78",
         "difficultyImages": [f"Pips/Pip{i}" for i in range(3)],
         "difficultyColors": ["#C9CDD4", "#4CAF50", "#FFC107", "#E5533D"],
         "minDifficultyLevel": 0, "maxDifficultyLevel": 2, "speedrunTime": "Time", "speedrunIcon": "TimeIcon",
@@ -195,8 +195,8 @@ def level_button():
         node("Time", [centred((20, -140), (170, 44)), text(30, "#2B2F38", align=3, value="==/==")]),
         node("Tags", [centred((0, 0), (300, 360))], tag_icons),
         node("Lock", [rect(), image("white", "#0A0C1060", raycast=False)], [
-            node("LockIcon", [centred((0, 30), (110, 110)), image("icon_lock", raycast=False)]),
-            node("Price", [centred((0, -55), (260, 56)), text(36, "#FFC107", bold=True)]),
+            node("LockIcon", [centred((0, 60), (90, 90)), image("icon_lock", raycast=False)]),
+            node("Price", [centred((0, -5), (260, 56)), text(36, "#FFC107", bold=True)]),
         ]),
         node("Completed", [centred((105, 135), (70, 70)), image("circle", "#4CAF50", raycast=False)],
              [node("Tick", [rect(size=(-16, -16)), image("icon_check", raycast=False)])], active=False),
@@ -348,7 +348,7 @@ def main_menu_canvas():
         ]),
         button("MapEditorButton", (0, 50), (560, 140), "btn", "#8C99AD", caption_key="ui.map_editor"),
         links,
-        icon_button("AccountButton", (-440, 860), (110, 110), "icon_star", "#438CE3"),
+        icon_button("AccountButton", (310, 860), (110, 110), "icon_star", "#438CE3"),
         icon_button("SettingsButton", (440, 860), (110, 110), "icon_settings", "#8C99AD"),
         node("Version", [rect((0, 1), (0, 1), (30, -40), (520, 200), (0, 1))], [
             node("Number", [rect((0, 1), (1, 1), (0, 0), (0, 40), (0.5, 1)), text(28, "#FFFFFFC0", align=0, best=False)]),

@@ -369,5 +369,10 @@ void MenuLevelsCanvas::LoadLevel(const std::string& sceneName) {
   ILevelScreens* screens = ILevelScreens::current();
   if (GameController::instance) screens->ActivatePauseMenu(false, false);
   if (auto* slow = SlowmotionManager::InstanceIfExist()) slow->StopSlowmotion();
-  screens->ActivateSceneTransition(true, [sceneName] { Game::LoadScene(sceneName); });
+  // Covered: the menu on the game object must not stay over the level.
+  engine::Ref<MenuLevelsCanvas> self(this);
+  screens->ActivateSceneTransition(true, [self, sceneName] {
+    if (MenuLevelsCanvas* m = self.get(); m && m->menuIsActive) m->Activate(false);
+    Game::LoadScene(sceneName);
+  });
 }
