@@ -57,19 +57,20 @@ TEST(MenuWindowPicture, MenuAndLevelMenuInAWindow) {
     ASSERT_NE(menu, nullptr);
     Surface first;
     shot(first);
-    // The campaign button is green, the background sky blue.
+    // The campaign button is green.
     auto* campaign = menu->campaignModeButton->GetComponent<RectTransform>();
     auto green = at(first, campaign);
     EXPECT_GT(green[1], green[0] + 60);
     EXPECT_GT(green[1], green[2] + 60);
-    auto sky = Rgb(first.At(w * 93 / 100, h * 55 / 100));
-    EXPECT_GT(sky[2], sky[0]);
 
     MenuLevelsCanvas* levels = MenuLevelsCanvas::instance;
     menu->CampaignButtonClick();
     game.Step(60);
     Surface second;
     shot(second);
+    // The level menu dims what is behind it.
+    auto before = Rgb(first.At(3, h / 2)), behind = Rgb(second.At(3, h / 2));
+    EXPECT_LT(behind[0] + behind[1] + behind[2], (before[0] + before[1] + before[2]) / 2);
     // The current tab is yellow, the others grey-blue; the first level's button is light.
     auto tab0 = at(second, levels->levels[0].groupRoot->gameObject()->GetComponent<RectTransform>());
     auto tab1 = at(second, levels->levels[1].groupRoot->gameObject()->GetComponent<RectTransform>());
