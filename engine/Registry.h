@@ -1,4 +1,6 @@
 #pragma once
+#include <type_traits>
+
 #include "engine/Object.h"
 
 namespace engine::detail {
@@ -15,6 +17,9 @@ namespace engine::detail {
 const ComponentType& NameComponentType(const ComponentType& ct, const std::string& name);
 template <typename T>
 const ComponentType& RegisterNamed(const char* name) {
+  // A type that scene files name must be one they can create: an interface
+  // grown by a pure function would otherwise silently drop the component.
+  static_assert(!std::is_abstract_v<T>, "a named component type must not be abstract");
   return NameComponentType(TypeOf<T>(), name);
 }
 }  // namespace engine::detail

@@ -17,6 +17,7 @@
 #include "online/OnlineLevelServices.h"
 #include "ui/dialog/DialogWindow.h"
 #include "ui/popups/OverlayUI.h"
+#include "ui/popups/SceneTransition.h"
 
 TUMBLER_COMPONENT(AdManager);
 
@@ -42,8 +43,11 @@ void AdManager::InitAds() {
   auto mediation = std::make_unique<MediationAdProvider>();
   mediation->Init(this);
   provider = std::move(mediation);
-  // The level screens' ads and review now end here.
+  // The level screens' ads and review, and the fader's interstitial, now end here.
   ILevelServices::Register(&OnlineLevelServices::Shared());
+  SceneTransition::showInterstitial = [](const std::string& placement) {
+    OnlineLevelServices::Shared().ShowInterstitial(placement);
+  };
 }
 
 void AdManager::Update() {

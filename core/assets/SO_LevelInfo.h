@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/Ref.h"
+#include "engine/Component.h"
 // One campaign level: what the menus show, the scene it loads, its price,
 // reward, tags and per-level limits. Its id keys the saved progress.
 #include "engine/render/Sprite.h"
@@ -50,6 +52,8 @@ class SO_LevelInfo : public AssetWithID, public ITypeKey<std::string> {
   void OnLoaded() override;
 
   engine::Sprite* levelIcon = nullptr;
+  // The level menu's button of this level, set when the menu makes its buttons.
+  engine::Ref<engine::Component> button;
 
   static void Describe(engine::Fields<SO_LevelInfo> f) {
     AssetWithID::Describe(f);

@@ -1,5 +1,7 @@
 #include "engine/input/ScriptedInput.h"
 
+#include "engine/ui/EventSystem.h"
+
 #include <SDL2/SDL_keyboard.h>
 
 #include <algorithm>
@@ -157,8 +159,13 @@ void ParseEvent(const Json& e, size_t index, std::vector<ScriptedInput::Step>& o
     add(s, at);
     s.kind = Step::KeyUp;
     add(s, at + Number(d, "duration", 0.1, 0, kMaxTime, where));
+  } else if (e.contains("text")) {
+    Step s{Step::Text};
+    s.text = Text(e, "text", where);
+    if (s.text.size() > 4096) throw Fail{where + ": text longer than 4096 bytes"};
+    add(s, at);
   } else {
-    throw Fail{where + ": no touch, mouse, key, stick, scene, drag, tap or press"};
+    throw Fail{where + ": no touch, mouse, key, stick, scene, drag, tap, press or text"};
   }
 }
 
@@ -195,6 +202,7 @@ void Feed(const ScriptedInput::Step& s) {
       if (ScriptedInput::loadScene) ScriptedInput::loadScene(s.scene);
       else if (World* w = World::current()) w->LoadScene(s.scene);
       break;
+    case Step::Text: EventSystem::FeedText(s.text); break;
   }
 }
 

@@ -13,7 +13,8 @@
 //     { "at": 3.0, "tap": { "npos": [0.5, 0.2] } },
 //     { "at": 4.0, "press": { "key": "Right", "duration": 1.0 } },
 //     { "at": 5.0, "stick": [1, 0] },
-//     { "at": 90.0, "scene": "level_0" } ] }      (a scene change, through loadScene)
+//     { "at": 90.0, "scene": "level_0" },     (a scene change, through loadScene)
+//     { "at": 6.0, "text": "hello" } ] }      (typed into the focused text field)
 // Key names are SDL's ("Space", "Escape", "Left", "A").
 #include <filesystem>
 #include <functional>
@@ -29,7 +30,7 @@ namespace engine {
 class ScriptedInput {
  public:
   struct Step {
-    enum Kind { TouchDown, TouchMove, TouchUp, MouseDown, MouseUp, MouseMove, KeyDown, KeyUp, Stick, Scene } kind;
+    enum Kind { TouchDown, TouchMove, TouchUp, MouseDown, MouseUp, MouseMove, KeyDown, KeyUp, Stick, Scene, Text } kind;
     double at = 0;
     int finger = 0;
     int button = 0;
@@ -38,6 +39,7 @@ class ScriptedInput {
     bool hasPosition = false;  // an up or move without one stays where the finger is
     KeyCode key = KeyCode::None;
     std::string scene;  // letters, digits and '_' only
+    std::string text;  // Text: UTF-8
   };
   struct Script {
     std::vector<Step> steps;  // sorted by time

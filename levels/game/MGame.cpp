@@ -74,12 +74,11 @@ void MGame::ActivateGameCanvas(bool value) {
     screens->ActivateCanvasObject(true);
     return;
   }
-  screens->ActivateSceneTransition(false, [] {
-    ILevelScreens* s = ILevelScreens::current();
-    s->ActivateLevelsMenu(false);
-    s->ActivatePauseMenu(false, false);
-    s->ActivateCanvasObject(false);
-  });
+  // The pause menu and the hub go with the level; only the level menu waits
+  // for the fade (the next scene's own fade-out may cancel it).
+  screens->ActivatePauseMenu(false, false);
+  screens->ActivateCanvasObject(false);
+  screens->ActivateSceneTransition(false, [] { ILevelScreens::current()->ActivateLevelsMenu(false); });
 }
 
 void MGame::OnRemoteConfigFetched() {

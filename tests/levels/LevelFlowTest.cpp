@@ -630,18 +630,20 @@ TEST_F(LevelFlowTest, OnlyTheCampaignControllerDecidesAResult) {
   EXPECT_EQ(MGameController().GetGameType(), GameType::campaign);
 }
 
-TEST_F(LevelFlowTest, StoppingTheLevelModeUncoversThenClosesTheLevelScreens) {
+TEST_F(LevelFlowTest, StoppingTheLevelModeClosesThePauseMenuAndHubThenUncovers) {
   Started();
   EXPECT_TRUE(HubProbe::HubShown());
   screens().Clear();
+  const int closed = game.log().Count("MenuLevels Activate False");
   gc()->GotoMenu();
   game.Step(1);
-  // The hub passes the transition and the menus on; it hides itself last.
-  const std::vector<std::string> want{"SceneTransition(false)", "ActivateLevelsMenu(false)",
-                                      "ActivatePauseMenu(false)"};
+  // The pause menu and the hub go with the level; the level menu closes when
+  // the fade is over (at once here: a run started in a level has no fader).
+  const std::vector<std::string> want{"ActivatePauseMenu(false)", "SceneTransition(false)"};
   auto it = std::search(screens().calls.begin(), screens().calls.end(), want.begin(), want.end());
   EXPECT_NE(it, screens().calls.end());
   EXPECT_FALSE(HubProbe::HubShown());
+  EXPECT_GE(game.log().Count("MenuLevels Activate False"), closed + 1);
 }
 
 TEST_F(LevelFlowTest, ALevelSceneWithoutARecordEndsWithoutBookkeeping) {

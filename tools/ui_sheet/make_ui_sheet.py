@@ -175,6 +175,46 @@ def main():
         waves = min(max(abs(math.hypot(x + 4, y) - 14) - 2.5, -x), max(abs(math.hypot(x + 4, y) - 24) - 2.5, -x))
         return white + (cover(min(cone, horn, waves)),)
     s.add("icon_sound", 64, 64, sound)
+    # Level menu: tab, best-time clock and the tag icons.
+    s.add("tab", 96, 64, panel(96, 64, 20, white, light, 3), border=(24, 24, 24, 24))
+
+    def timer(x, y):
+        ring = abs(math.hypot(x, y + 2) - 20) - 4
+        hands = min(seg(x, y + 2, 0, 0, 0, 13), seg(x, y + 2, 0, 0, 9, 0)) - 3
+        knob = rounded_box(x, y - 25, 5, 4, 1)
+        return white + (cover(min(ring, hands, knob)),)
+    s.add("icon_timer", 64, 64, timer)
+
+    def gun(x, y):
+        barrel = rounded_box(x - 2, y - 8, 22, 6, 2)
+        grip = max(rounded_box(x + 12, y + 8, 6, 14, 2), -(y - 4) - 30)
+        return white + (cover(min(barrel, grip)),)
+    s.add("icon_weapon", 64, 64, gun)
+
+    def no_weapon(x, y):
+        ring = abs(math.hypot(x, y) - 24) - 4
+        slash = seg(x, y, -17, -17, 17, 17) - 4
+        return white + (cover(min(ring, slash, rounded_box(x, y, 12, 4, 1) + 2)),)
+    s.add("icon_no_weapon", 64, 64, no_weapon)
+
+    def jetpack(x, y):
+        tanks = min(rounded_box(x - 10, y - 2, 8, 18, 6), rounded_box(x + 10, y - 2, 8, 18, 6))
+        flames = min(seg(x, y, -10, -22, -10, -28), seg(x, y, 10, -22, 10, -28)) - 3
+        return white + (cover(min(tanks, flames)),)
+    s.add("icon_jetpack", 64, 64, jetpack)
+
+    def hook(x, y):
+        shank = seg(x, y, 8, 4, 8, 26) - 4
+        bend = abs(math.hypot(x, y + 6) - 10) - 4 if y < -6 else 99
+        tip = seg(x, y, -10, -6, -10, 2) - 4
+        return white + (cover(min(shank, bend, tip)),)
+    s.add("icon_hook", 64, 64, hook)
+
+    def parachute(x, y):
+        canopy = max(math.hypot(x, y - 4) - 24, -(y - 4))
+        lines = min(seg(x, y, -22, 4, 0, -22), seg(x, y, 22, 4, 0, -22), seg(x, y, 0, 4, 0, -22)) - 1.5
+        return white + (cover(min(canopy, lines)),)
+    s.add("icon_parachute", 64, 64, parachute)
     s.add("shadow", 64, 64, lambda x, y: (0, 0, 0, 0.45 * clamp01(1 - math.hypot(x, y) / 32) ** 2), border=(24, 24, 24, 24))
     # Ladder controls: let go (an arrow down to the ground) and hang (a hand
     # closed round a bar).

@@ -214,6 +214,19 @@ TEST_F(InputTest, AScriptedSceneChangeComesOnItsFrame) {
   EXPECT_EQ(loads, (std::vector<std::pair<int, std::string>>{{4, "level_0"}}));
 }
 
+TEST_F(InputTest, TextEventsCarryTheirTypedTextAndRefuseHugeOnes) {
+  std::string why;
+  auto script = ScriptedInput::Parse(R"({"events": [{"at": 0.5, "text": "h\u00e9_1"}]})", &why);
+  ASSERT_TRUE(script) << why;
+  ASSERT_EQ(script->steps.size(), 1u);
+  EXPECT_EQ(script->steps[0].kind, ScriptedInput::Step::Text);
+  EXPECT_EQ(script->steps[0].text, "h\xC3\xA9_1");
+  EXPECT_DOUBLE_EQ(script->steps[0].at, 0.5);
+  const std::string huge = R"({"events": [{"at": 1, "text": ")" + std::string(4097, 'a') + R"("}]})";
+  EXPECT_FALSE(ScriptedInput::Parse(huge, &why));
+  EXPECT_NE(why.find("longer than 4096 bytes"), std::string::npos) << why;
+}
+
 TEST_F(InputTest, MalformedScriptsAreRefusedWithTheReason) {
   struct Case {
     const char* text;
@@ -227,7 +240,7 @@ TEST_F(InputTest, MalformedScriptsAreRefusedWithTheReason) {
       {R"({"events": [{"at": 1, "touch": "down", "finger": 12, "pos": [1, 2]}]})", "'finger' is out of range"},
       {R"({"events": [{"at": -1, "touch": "down"}]})", "'at' is out of range"},
       {R"({"events": [{"at": 1, "touch": "down", "pos": [1]}]})", "a position is two numbers"},
-      {R"({"events": [{"at": 1, "wave": true}]})", "no touch, mouse, key"},
+      {R"({"events": [{"at": 1, "wave": true}]})", "no touch, mouse, key, stick, scene, drag, tap, press or text"},
       {R"({"events": [{"at": 1, "drag": {"from": [0, 0], "to": [1, 1], "duration": 1e9}}]})", "'duration' is out of range"},
       {R"({"events": [{"at": 1, "scene": "../maps/x"}]})", "a scene is named by letters, digits and _"},
       {R"({"events": [{"at": 1, "scene": ""}]})", "a scene is named by letters, digits and _"},

@@ -60,7 +60,14 @@ class LevelExitTest : public ::testing::Test {
       case Exit::RestartLevel: gc->RestartLevel(); break;
       case Exit::NextLevel: gc->NextLevel(); break;
     }
+    // Once the menu has made the scene fader, the load waits for it to cover the screen.
+    auto arrived = [&] {
+      if (e == Exit::GotoMenu) return Scene() == "main_menu";
+      if (e == Exit::NextLevel) return Scene() == "level_1";
+      return GameController::instance && GameController::instance != gc;
+    };
     game.Step(2);
+    for (int i = 0; i < 90 && !arrived(); ++i) game.Step();
     if (e == Exit::GotoMenu) {
       EXPECT_EQ(Scene(), "main_menu");
     } else if (e == Exit::NextLevel) {
@@ -113,7 +120,8 @@ TEST_F(LevelExitTest, EffectsInFlightAtAnExitStillGoBackToTheirPools) {
     Leave(exit);
     EXPECT_TRUE(a->isOut());
     EXPECT_TRUE(dust->gameObject()->activeSelf());
-    Wait(std::max(soundsBack, dust->destroyDelay) + 0.2f);
+    // The menu warms its particles up over its first 20 frames: they need the time too.
+    Wait(std::max(soundsBack, dust->destroyDelay) + 1.5f);
     ASSERT_TRUE(a && b && dust);
     EXPECT_FALSE(a->isOut());
     EXPECT_FALSE(b->isOut());
@@ -122,7 +130,9 @@ TEST_F(LevelExitTest, EffectsInFlightAtAnExitStillGoBackToTheirPools) {
     const size_t looping = fx->musicPlayer && fx->musicPlayer->isOut() ? 1 : 0;
     EXPECT_EQ(Free(players) + looping, static_cast<size_t>(Pool().MadeCount(players)));
     EXPECT_EQ(Free(dust->Group()), static_cast<size_t>(Pool().MadeCount(dust->Group())));
-    if (i == 0) {
+    // After two exits of each kind: from the second menu visit on, the menu's
+    // own sounds (the level menu closing) join the ones in flight.
+    if (i == 5) {
       madeAfterFirst = Pool().MadeCount(players);
       dustAfterFirst = Pool().MadeCount(dust->Group());
     }
@@ -130,7 +140,7 @@ TEST_F(LevelExitTest, EffectsInFlightAtAnExitStillGoBackToTheirPools) {
   EXPECT_GE(madeAfterFirst, 2);
   EXPECT_EQ(Pool().MadeCount(players), madeAfterFirst);
   EXPECT_EQ(Pool().MadeCount("Dust-0"), dustAfterFirst);
-  std::printf("sound players made: %d after 1 exit, %d after 20\n", madeAfterFirst, Pool().MadeCount(players));
+  std::printf("sound players made: %d after 6 exits, %d after 20\n", madeAfterFirst, Pool().MadeCount(players));
 }
 
 // A panel of a canvas that outlives the level, faded with input held off just
@@ -168,7 +178,7 @@ TEST_F(LevelExitTest, AFadeStartedBeforeAnExitGivesItsInputBack) {
     UIAlpha::Lerp(panel, c.fadeIn, 0.4f, true);
     ASSERT_FALSE(group->blocksRaycasts);
     Leave(c.exit);
-    Wait(0.5f);  // past the quarter and the whole fade
+    Wait(1.0f);  // past the quarter, the whole fade and the scene fader uncovering the new scene
     EXPECT_TRUE(group->blocksRaycasts);
     if (!c.fadeIn) {
       EXPECT_FALSE(panel->activeSelf());
