@@ -1,6 +1,7 @@
 // Blasts, fire, saws and zappers on real physics with the stickman template.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,12 @@
 #include "character/damage/FlammableComponent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "levels/hazards/Cannon.h"
 #include "levels/hazards/CircularSaw.h"
+#include "levels/hazards/ClaymoreMine.h"
 #include "levels/hazards/ExplosiveBarrel.h"
 #include "levels/hazards/FireArea.h"
 #include "levels/hazards/ZapDevice.h"
@@ -248,6 +253,140 @@ TEST_F(Hazards, AStickmanInTheZapFieldIsShockedOncePerCooldownHoweverManyLimbsTo
   zap->StartZap();
   s.Step(1);
   EXPECT_TRUE(zap->stickCooldowns.empty());
+}
+
+}  // namespace
+
+namespace {
+
+float ZAngle(const engine::Transform* t) {
+  float z = t->rotation().eulerAngles().z;
+  return z < 0 ? z + 360 : z;
+}
+
+struct CannonRig {
+  Cannon* cannon;
+  engine::Transform* barrel;
+  engine::Transform* target;
+  Object* ball;
+};
+
+CannonRig MakeCannon(float parentZ, engine::Vec2 limits, float targetDegrees, float distance = 5) {
+  Object* base = Object::Create("cannon");
+  base->transform()->set_position({0, 50, 0});
+  base->transform()->set_rotation(engine::Quat::Euler(0, 0, parentZ));
+  Object* barrel = Object::Create("barrel", base->transform());
+  barrel->transform()->set_localPosition({0, 0, 0});
+  barrel->transform()->set_localRotation(engine::Quat::identity());
+  Object* muzzle = Object::Create("muzzle", barrel->transform());
+  muzzle->transform()->set_localPosition({1, 0, 0});
+  Object* ball = Object::Create("ball");
+  ball->transform()->set_position({0, -200, 0});
+  ball->AddComponent<engine::SphereCollider>()->radius = 0.2f;
+  ball->AddComponent<engine::Rigidbody>()->useGravity = false;
+  float r = targetDegrees * 3.14159265f / 180;
+  Object* target = Object::Create("target");
+  target->transform()->set_position(Vec3{0, 50, 0} + Vec3{std::cos(r), std::sin(r), 0} * distance);
+  auto* c = base->AddComponent<Cannon>();
+  c->cannonRotationAnchor = barrel->transform();
+  c->cannoballSpawnAnchor = muzzle->transform();
+  c->cannonBallTemplate = ball;
+  c->minMaxLocalAngles = limits;
+  c->target = target->transform();
+  c->rotateSpeed = 20;
+  c->maxAmmoCount = 0;
+  return {c, barrel->transform(), target->transform(), ball};
+}
+
+TEST_F(Hazards, TheBarrelFollowsWithinItsLimitsAcrossZeroAndThreeSixty) {
+  struct Case {
+    float parentZ;
+    engine::Vec2 limits;
+    float target, expected;
+  };
+  const std::vector<Case> cases = {
+      {0, {-30, 30}, 20, 20}, {0, {-30, 30}, 90, 30}, {0, {-30, 30}, 300, 330}, {0, {-30, 30}, 200, 330},
+      {350, {0, 40}, 10, 10}, {350, {0, 40}, 60, 30}, {350, {0, 40}, 300, 350},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.parentZ) + " -> " + std::to_string(c.target));
+    CannonRig rig = MakeCannon(c.parentZ, c.limits, c.target);
+    s.Step(60);
+    float z = ZAngle(rig.barrel);
+    float diff = std::fmod(std::abs(z - c.expected) + 360, 360);
+    EXPECT_LT(std::min(diff, 360 - diff), 1.0f) << z;
+    EXPECT_EQ(rig.cannon->cannonState(), Cannon::CannonState::outOffAmmo);
+    Object::DestroyImmediate(rig.cannon->gameObject());
+  }
+}
+
+TEST_F(Hazards, ACannonShootsItsAmmunitionThenStaysOutOfItWhileTheTargetIsNear) {
+  CannonRig rig = MakeCannon(0, {-90, 90}, 10);
+  rig.cannon->maxAmmoCount = 2;
+  rig.cannon->shootRate = 0.1f;
+  rig.cannon->shotVelocity = 10;
+  s.Step(1);
+  EXPECT_EQ(rig.cannon->currentAmmoCount, 2);
+  std::vector<Cannon::CannonState> states;
+  for (int i = 0; i < 50; ++i) {
+    s.Step(1);
+    states.push_back(rig.cannon->cannonState());
+  }
+  EXPECT_EQ(rig.cannon->currentAmmoCount, 0);
+  ASSERT_EQ(rig.cannon->balls.size(), 2u);
+  for (int i = 25; i < 50; ++i) EXPECT_EQ(states[i], Cannon::CannonState::outOffAmmo) << i;  // no flicker
+  engine::Ref<Object> first = rig.cannon->balls[0];
+  ASSERT_TRUE(first);
+  EXPECT_GT(first->GetComponent<engine::Rigidbody>()->velocity().magnitude(), 5);
+  s.Step(250);  // -1: the balls stay
+  EXPECT_TRUE(rig.cannon->balls[0] && rig.cannon->balls[1]);
+  EXPECT_EQ(rig.cannon->currentAmmoCount, 0);  // never refills
+
+  rig.target->set_position({100, 50, 0});
+  s.Step(1);
+  EXPECT_EQ(rig.cannon->cannonState(), Cannon::CannonState::idle);
+}
+
+TEST_F(Hazards, BallsWithALifetimeGoAndAGoneBallIsSkipped) {
+  CannonRig rig = MakeCannon(0, {-90, 90}, 0);
+  rig.cannon->maxAmmoCount = 1;
+  rig.cannon->cannonballDisapearTime = 0.5f;
+  Object* trunk = Box("trunk", {0.5f, 50, 0});
+  rig.cannon->trunkCollider = trunk->GetComponent<engine::Collider>();
+  s.Step(10);
+  ASSERT_EQ(rig.cannon->balls.size(), 1u);
+  engine::Ref<Object> ball = rig.cannon->balls[0];
+  EXPECT_TRUE(engine::Physics::GetIgnoreCollision(ball->GetComponent<engine::Collider>(), trunk->GetComponent<engine::Collider>()));
+  s.Step(30);
+  EXPECT_FALSE(ball);
+  s.Step(40);  // the trunk's re-enable finds no ball: nothing happens
+  EXPECT_FALSE(rig.cannon->balls[0]);
+}
+
+TEST_F(Hazards, AMineBeepsOncePerPeriodBlinksItsLineAndAnyLimbSetsItOff) {
+  Object* o = Box("mine", {0, 0.5f, 0}, false, true, {1, 1, 1});
+  auto* line = o->AddComponent<engine::LineRenderer>();
+  auto* mine = o->AddComponent<ClaymoreMine>();
+  mine->lineRend = line;
+  mine->lineGradient = engine::Gradient::Between({1, 0, 0, 1}, {1, 0, 0, 0.5f});
+  mine->colorKeys = mine->lineGradient.colorKeys;
+  mine->alphaKeys = {{1, 0}};  // fewer working keys than the source: bounded by the shorter
+  mine->colorBlinkCurve = engine::AnimationCurve::Linear(0, 1, 1, 0);
+  int beeps = 0;
+  bool was = false;
+  for (int i = 0; i < 150; ++i) {  // three periods
+    s.Step(1);
+    if (mine->beepFlag && !was) ++beeps;
+    was = mine->beepFlag;
+  }
+  EXPECT_EQ(beeps, 3);
+  float p = std::fmod(engine::Time::time(), 1.0f);
+  EXPECT_NEAR(line->colorGradient.alphaKeys[0].alpha, 1 - p, 0.03f);
+  engine::Ref<ClaymoreMine> alive(mine);
+  SEnemy* e = s.Enemy({0, 0, 0});
+  ASSERT_TRUE(e);
+  s.Step(3);
+  EXPECT_FALSE(alive);
 }
 
 }  // namespace
