@@ -5,11 +5,9 @@
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/Reflect.h"
 
-namespace engine {
-class AudioSource;
-}
 
 class CircularSaw : public engine::Component {
  public:

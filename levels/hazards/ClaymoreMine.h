@@ -4,14 +4,11 @@
 #include <vector>
 
 #include "engine/Ref.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/AnimationCurve.h"
 #include "levels/hazards/Explosive.h"
 
-namespace engine {
-class AudioClip;
-class AudioSource;
-class LineRenderer;
-}  // namespace engine
 
 class ClaymoreMine : public Explosive {
  public:

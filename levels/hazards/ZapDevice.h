@@ -6,15 +6,12 @@
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/Reflect.h"
 #include "engine/Routine.h"
 #include "levels/hazards/MinMax.h"
 
-namespace engine {
-class AudioClip;
-class AudioSource;
-class ParticleSystem;
-}  // namespace engine
 class SController;
 
 class ZapDevice : public engine::Component {

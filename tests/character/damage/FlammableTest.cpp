@@ -95,6 +95,9 @@ TEST_F(Flammables, TwoRealSecondsAtFourMakeHalfBurntAndTheSpritesKeepTheirAlpha)
   auto* f = o->GetComponent<FlammableComponent>();
   auto* s = o->GetComponent<SimpleFlammable>();
   ASSERT_EQ(s->spriteRends.size(), 2u);
+  o->transform()->set_position({2, 3, 0});
+  EXPECT_EQ(f->firePoint(), (engine::Vec2{2, 3}));  // readable, never a failure
+  EXPECT_EQ(f->flameTargetRenderer(), s->spriteRends[0].get());
   f->SetOnFire(1.0f);
   Run(1.0f);  // ~1 s of ticks
   f->SetOnFire(1.0f);
