@@ -19,14 +19,6 @@
 TUMBLER_COMPONENT(Explosive);
 TUMBLER_OPERATIONS(Explosive);
 
-namespace {
-IDamagable* DamagableOn(engine::Object* o) {
-  for (engine::Component* c : o->GetComponents<engine::Component>())
-    if (auto* d = dynamic_cast<IDamagable*>(c)) return d;
-  return nullptr;
-}
-}  // namespace
-
 void Explosive::TakeDamage(DamageArgs* args) {
   if (dynamic_cast<BulletDamageArgs*>(args) || dynamic_cast<ElectricityDamageArgs*>(args)) Detonate();
 }
@@ -42,7 +34,7 @@ void Explosive::Detonate() {
     if (auto* rb = o->GetComponent<engine::Rigidbody>())
       rb->AddExplosionForce(explosionForce, p, explosionRadius, explosionUpwardsModifier, engine::ForceMode::Impulse);
     float d = (o->transform()->position() - p).magnitude();
-    if (IDamagable* target = DamagableOn(o)) {
+    if (IDamagable* target = IDamagable::On(o)) {
       ExplosionDamageArgs args;
       args.detonator = gameObject();
       args.explosionPoint = p;

@@ -16,14 +16,6 @@
 
 TUMBLER_COMPONENT(ZapDevice);
 
-namespace {
-IDamagable* DamagableAbove(engine::Object* o) {
-  for (engine::Component* c : o->GetComponentsInParent<engine::Component>())
-    if (auto* d = dynamic_cast<IDamagable*>(c)) return d;
-  return nullptr;
-}
-}  // namespace
-
 bool ZapDevice::zapping() const { return electicityParticle && electicityParticle->emissionEnabled; }
 
 void ZapDevice::Start() {
@@ -56,7 +48,7 @@ void ZapDevice::StartZap() {
 void ZapDevice::Shock(engine::Collider* other) {
   if (!other || !zapping()) return;
   engine::Object* o = other->gameObject();
-  IDamagable* d = DamagableAbove(o);
+  IDamagable* d = IDamagable::On(o, true);
   if (!d) return;
   const float now = engine::Time::time();
   std::erase_if(stickCooldowns, [](auto& e) { return !e.first; });
