@@ -169,6 +169,13 @@ def make(rng):
     c["error_1"] = concat(note(midi(52), 0.1, "square"), note(midi(47), 0.18, "square"))
     c["success_0"] = concat(note(midi(72), 0.1, "tri"), note(midi(76), 0.1, "tri"), note(midi(79), 0.25, "tri"))
     c["success_beep_0"] = note(midi(84), 0.15, "sine", 0.08)
+    # The hazards draw on their own generator so the clips after them stay as they were.
+    hz = random.Random(2424)
+    c["beep"] = mul(tone(2400, 0.08, "square"), env_exp(int(0.08 * RATE), 0.03))
+    saw = mix((tone(180, 1.0, "saw", vib=0.01, vib_rate=40), 0.5), (highpass(noise(1.0, hz), 3000), 0.2))
+    c["saw_loop"] = mul(saw, env_adsr(len(saw), 0.01, 0.01, 1.0, 0.01))
+    c["zap"] = mul(mix((highpass(noise(0.35, hz), 1500), 0.6), (tone(90, 0.35, "square", vib=0.3, vib_rate=60), 0.3)),
+                   env_adsr(int(0.35 * RATE), 0.005, 0.05, 0.7, 0.1))
     c["flag_collect"] = concat(*[note(midi(m), 0.07, "tri", 0.05) for m in (79, 83, 86, 91)], note(midi(95), 0.3, "sine", 0.15))
     c["equip_0"] = mix((mul(tone(900, 0.12, "sine", f_end=600), env_exp(int(0.12 * RATE), 0.03)), 0.7),
                        (mul(highpass(noise(0.12, rng), 3000), env_exp(int(0.12 * RATE), 0.01)), 0.5))

@@ -11,6 +11,7 @@
 #include "levels/game/GameController.h"
 
 TUMBLER_COMPONENT(GameFlag);
+TUMBLER_OPERATIONS(GameFlag);
 
 void GameFlag::Describe(engine::Fields<GameFlag> f) {
   f("activateMask", &GameFlag::activateMask)("flagCanvas", &GameFlag::flagCanvas)(

@@ -7,6 +7,7 @@
 #include "engine/Ref.h"
 #include "engine/Reflect.h"
 #include "engine/Routine.h"
+#include "engine/SceneOperations.h"
 
 namespace engine {
 class Collider;
@@ -31,6 +32,7 @@ class GameFlag : public engine::Component {
   void Activate();
 
   static void Describe(engine::Fields<GameFlag> f);
+  static void Operations(engine::SceneOperations<GameFlag> o) { o("ActivateFlag", &GameFlag::ActivateFlag); }
 
  private:
   engine::RoutineHandle report_;

@@ -5,6 +5,7 @@
 #include "engine/tween/Tweens.h"
 
 TUMBLER_COMPONENT(StageFlag);
+TUMBLER_OPERATIONS(StageFlag);
 
 void StageFlag::Describe(engine::Fields<StageFlag> f) {
   f("state", &StageFlag::state)("flagT", &StageFlag::flagT)("flagCloth", &StageFlag::flagCloth)(

@@ -5,6 +5,7 @@
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Reflect.h"
+#include "engine/SceneOperations.h"
 #include "levels/objects/StageFlagState.h"
 
 namespace engine {
@@ -27,4 +28,5 @@ class StageFlag : public engine::Component {
   void SetFlagState(StageFlagState _state);
 
   static void Describe(engine::Fields<StageFlag> f);
+  static void Operations(engine::SceneOperations<StageFlag> o) { o("SetFlagState", &StageFlag::SetFlagState); }
 };

@@ -9,7 +9,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Reflect.h"
-#include "engine/ui/UIEvent.h"
+#include "engine/SceneEvent.h"
 #include "levels/stages/StageInputType.h"
 #include "levels/stages/StageReplayMode.h"
 #include "levels/stages/StageState.h"
@@ -27,9 +27,9 @@ class StageController : public engine::Component {
   StageState stageState = StageState::none;
   StageReplayMode stageReplayMode = StageReplayMode::once;
 
-  engine::UIEvent<> OnEnterActions;
-  engine::UIEvent<> OnPassActions;
-  engine::UIEvent<> OnResetActions;
+  engine::SceneEvent OnEnterActions;
+  engine::SceneEvent OnPassActions;
+  engine::SceneEvent OnResetActions;
 
   virtual void OnEnterStage(const GameEvent& e);
   virtual void OnStartStageGameplay(const GameEvent& e);
@@ -58,6 +58,8 @@ class StageController : public engine::Component {
 
   static void Describe(engine::Fields<StageController> f) {
     f("stageName", &StageController::stageName)("inputType", &StageController::inputType)(
-        "stageState", &StageController::stageState)("stageReplayMode", &StageController::stageReplayMode);
+        "stageState", &StageController::stageState)("stageReplayMode", &StageController::stageReplayMode)(
+        "OnEnterActions", &StageController::OnEnterActions)("OnPassActions", &StageController::OnPassActions)(
+        "OnResetActions", &StageController::OnResetActions);
   }
 };

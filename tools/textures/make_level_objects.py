@@ -9,7 +9,11 @@ rung span (0.6 x 0.75 m) that tiles upwards; the ledge 1 x 0.3 m tiles
 sideways; the handle is a 0.3 m ring. The cloth is drawn near white so a
 sprite colour tints it. The buggy body is 2.4 x 0.6 m, the cart's bed
 3.2 x 0.5 m, the wheel 0.7 m across with spokes that show it turn; bodies
-are drawn light so a sprite colour tints them."""
+are drawn light so a sprite colour tints them. Hazards: the barrel
+0.6 x 0.9 m, the crate 1 m, the saw blade 1 m across, the cannonball
+0.4 m, the cannon's base 1 x 0.6 m and barrel 1.2 x 0.3 m along +x, the
+mine 0.4 x 0.2 m, the zapper 0.6 x 0.3 m, a 1 x 0.3 m bed of embers and a
+0.4 x 0.6 m flame."""
 import math
 import random
 import os
@@ -204,6 +208,77 @@ def handle(w=30, h=30):
     return img
 
 
+def disc(size, fill, rim, teeth=0):
+    img = canvas(size, size)
+    r = size / 2
+    for y in range(size):
+        for x in range(size):
+            dx, dy = x + 0.5 - r, y + 0.5 - r
+            d = math.hypot(dx, dy)
+            edge = r - 0.5
+            if teeth:
+                a = math.atan2(dy, dx)
+                edge = r - 0.5 - (r * 0.12) * (0.5 + 0.5 * math.copysign(1, math.sin(a * teeth)))
+            if d <= edge:
+                img[y][x] = rim if d > edge - max(2, size // 14) or d < size * 0.08 else fill
+    return img
+
+
+def barrel(w=60, h=90):
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            shade = int(60 * (1 - abs(x - w / 2) / (w / 2)))
+            band = y in range(10, 16) or y in range(h - 16, h - 10)
+            img[y][x] = (120, 120, 120, 255) if band else (150 + shade, 30 + shade // 3, 25, 255)
+    # A light hazard mark in the middle.
+    for y in range(h // 2 - 10, h // 2 + 10):
+        for x in range(w // 2 - 10, w // 2 + 10):
+            if abs(x - w / 2) + abs(y - h / 2) < 10:
+                img[y][x] = (240, 210, 60, 255)
+    return img
+
+
+def crate(w=100, h=100):
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            frame = x < 8 or x >= w - 8 or y < 8 or y >= h - 8 or abs(x - y) < 6 or abs(x - (h - 1 - y)) < 6
+            grain = int(10 * math.sin(y / 3.0 + x / 40.0))
+            img[y][x] = (150 + grain, 105 + grain, 60, 255) if frame else (200 + grain, 155 + grain, 95, 255)
+    return img
+
+
+def box(w, h, fill, edge):
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            img[y][x] = edge if x < 3 or y < 3 or x >= w - 3 or y >= h - 3 else fill
+    return img
+
+
+def embers(w=100, h=30, seed=7):
+    rng = random.Random(seed)
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            heat = rng.random() * (y / h)
+            img[y][x] = (90 + int(160 * heat), 30 + int(120 * heat * heat), 20, 255)
+    return img
+
+
+def flame(w=40, h=60):
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            t = y / h  # 0 top, 1 bottom
+            half = (w / 2) * math.sin(math.pi * min(1, t * 1.1)) ** 0.7
+            if abs(x + 0.5 - w / 2) <= half:
+                core = 1 - abs(x + 0.5 - w / 2) / max(half, 1)
+                img[y][x] = (255, int(120 + 120 * core * t), int(40 * core), 255)
+    return img
+
+
 def main():
     write_png("Sprites/LevelObjects/FlagPole.png", 14, 200, pole())
     write_png("Sprites/LevelObjects/FlagCloth.png", 80, 50, cloth())
@@ -215,6 +290,16 @@ def main():
     write_png("Sprites/LevelObjects/Ladder.png", 60, 75, ladder())
     write_png("Sprites/LevelObjects/Ledge.png", 100, 30, ledge())
     write_png("Sprites/LevelObjects/GrabHandle.png", 30, 30, handle())
+    write_png("Sprites/LevelObjects/Barrel.png", 60, 90, barrel())
+    write_png("Sprites/LevelObjects/Crate.png", 100, 100, crate())
+    write_png("Sprites/LevelObjects/SawBlade.png", 100, 100, disc(100, (190, 195, 205, 255), (90, 95, 105, 255), teeth=24))
+    write_png("Sprites/LevelObjects/CannonBall.png", 40, 40, disc(40, (45, 45, 50, 255), (20, 20, 24, 255)))
+    write_png("Sprites/LevelObjects/CannonBase.png", 100, 60, box(100, 60, (80, 85, 95, 255), (40, 42, 48, 255)))
+    write_png("Sprites/LevelObjects/CannonBarrel.png", 120, 30, box(120, 30, (60, 62, 70, 255), (30, 30, 34, 255)))
+    write_png("Sprites/LevelObjects/Mine.png", 40, 20, box(40, 20, (70, 90, 60, 255), (35, 45, 30, 255)))
+    write_png("Sprites/LevelObjects/Zapper.png", 60, 30, box(60, 30, (200, 190, 60, 255), (60, 60, 60, 255)))
+    write_png("Sprites/LevelObjects/Embers.png", 100, 30, embers())
+    write_png("Sprites/LevelObjects/Flame.png", 40, 60, flame())
 
 
 if __name__ == "__main__":
