@@ -8,7 +8,19 @@
 
 class MGame : public engine::Component, public IGameSystem {
  public:
+  // Values the remote configuration may override; these are its defaults.
+  struct RemoteConfig {
+    bool forceInternetToGetMoney = false;
+    int passedLevelsToAskReview = 15;
+  };
+
   static inline MGame* inst = nullptr;
+  // Read through MGame::remote(): the defaults while no game object exists.
+  RemoteConfig remoteConfig;
+  static const RemoteConfig& remote() {
+    static const RemoteConfig defaults;
+    return inst ? inst->remoteConfig : defaults;
+  }
 
   engine::Ref<engine::Object> root;
   bool isRecordMode = false;
