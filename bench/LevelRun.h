@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "engine/Log.h"
@@ -17,8 +18,10 @@
 namespace bench_support {
 
 // `maxSeconds`: a run that has not won by then counts as lost.
+// `afterBoot` (may be empty) runs once the game has booted, before the script starts.
 inline void PlayLevelRuns(benchmark::State& state, const std::string& scene, const std::string& script,
-                          float frame = 0.02f, float maxSeconds = 40.0f) {
+                          float frame = 0.02f, float maxSeconds = 40.0f,
+                          const std::function<void()>& afterBoot = nullptr) {
   engine::LogSetQuiet(true);
   double simulated = 0;
   double wall = 0, boot = 0, play = 0;
@@ -30,6 +33,7 @@ inline void PlayLevelRuns(benchmark::State& state, const std::string& scene, con
       state.SkipWithError(game.bootError().c_str());
       break;
     }
+    if (afterBoot) afterBoot();
     if (!engine::ScriptedInput::StartFile(script)) {
       state.SkipWithError("no win script");
       break;

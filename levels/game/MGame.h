@@ -12,6 +12,8 @@ class MGame : public engine::Component, public IGameSystem {
   static inline MGame* inst = nullptr;
   // The remote game settings in force: the defaults until a fetch applies.
   static inline GameRemoteConfig& remoteConfig = GameRemoteConfig::Shared();
+  // The same record, for readers that want it read-only.
+  static const GameRemoteConfig& remote() { return remoteConfig; }
 
   engine::Ref<engine::Object> root;
   bool isRecordMode = false;

@@ -11,6 +11,7 @@
 
 #include "engine/Reflect.h"
 #include "engine/Settings.h"
+#include "engine/render/SoftwareRasterizer.h"
 #include "e2e/GameProcess.h"
 #include "support/TempDir.h"
 
@@ -135,10 +136,22 @@ struct BackAlleyRun {
   testing_support::TempDir dir;
   int rc = -1;
   std::string out;
-  explicit BackAlleyRun(const std::string& script) {
+  // An empty script plays nothing yet.
+  explicit BackAlleyRun(const std::string& script, const std::string& extra = "") {
+    if (!script.empty()) Play(script, extra);
+  }
+  // Plays again on the same data folder.
+  void Play(const std::string& script, const std::string& extra = "") {
     out = RunGame("--headless --scene level_4 --autoplay tests/e2e/scripts/" + script +
-                      " --frames 2400 --data-dir " + dir.path().string(),
+                      " --frames 2400 --data-dir " + dir.path().string() + extra,
                   &rc);
+  }
+  void SetInt(const std::string& key, int value) {
+    std::filesystem::create_directories(dir.path());
+    ASSERT_TRUE(engine::Settings::Open(dir / "settings.db"));
+    engine::Settings::SetInt(key, value);
+    engine::Settings::Save();
+    engine::Settings::Close();
   }
   int Wins(const std::string& id) {
     const engine::Json save = ReadJson(dir / "data.txt");
@@ -176,8 +189,90 @@ TEST(BackAlley, TheLoseScriptDiesInTheDropAndBooksNothing) {
   ASSERT_NE(end, std::string::npos) << run.out;
   EXPECT_LT(death, end);
   EXPECT_EQ(run.out.find("success 1"), std::string::npos);
-  EXPECT_EQ(run.Wins(id), 0);
+  EXPECT_LT(run.Wins(id), 1);
   EXPECT_EQ(run.Money(), 0);
+}
+
+// The win screen's doubled reward, paid by the ad stand-in a frame after the
+// press, once per win screen; a failed video pays nothing.
+TEST(BackAlley, TheDoubledRewardPaysTheRewardAgainOncePerWinScreen) {
+  const std::string id = LevelRecord("level_4").value("internalId", "");
+  testing_support::TempDir shots;
+  const std::string shot = (shots / "win.png").string();
+  BackAlleyRun run("level_4_x2.json", " --screenshot " + shot);
+  ASSERT_EQ(run.rc, 0) << run.out;
+  {
+    // The win window (white) with its yellow title and reward in the middle.
+    engine::Surface pic;
+    ASSERT_TRUE(pic.LoadPNG(shot));
+    int white = 0, yellow = 0;
+    for (int y = pic.height() / 5; y < pic.height() * 4 / 5; ++y)
+      for (int x = pic.width() / 5; x < pic.width() * 4 / 5; ++x) {
+        uint32_t p = pic.At(x, y);
+        int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+        if (r > 235 && g > 235 && b > 235) ++white;
+        else if (r > 235 && g > 190 && g < 230 && b < 110) ++yellow;
+      }
+    EXPECT_GT(white, pic.width() * pic.height() / 5) << "no win window";
+    EXPECT_GT(yellow, 2000) << "no title or reward";
+  }
+  EXPECT_NE(run.out.find("Level end: level_4 success 1 type parkour"), std::string::npos) << run.out;
+  // The win screen names the level and the one after it.
+  EXPECT_NE(run.out.find(id + " + "), std::string::npos) << run.out;
+  EXPECT_EQ(run.Wins(id), 1);
+  EXPECT_EQ(run.Money(), 1200);
+  // A second win pays half (300), doubled.
+  run.Play("level_4_x2.json");
+  ASSERT_EQ(run.rc, 0) << run.out;
+  EXPECT_EQ(run.Money(), 1800);
+
+  BackAlleyRun failing("");
+  failing.SetInt("debug-ad-result", -1);
+  failing.Play("level_4_x2.json");
+  ASSERT_EQ(failing.rc, 0) << failing.out;
+  EXPECT_NE(failing.out.find("result -1"), std::string::npos) << failing.out;
+  EXPECT_EQ(failing.Money(), 600);
+}
+
+// Two quick presses open the pause menu once; the vibration switch is stored;
+// continue gives the run back, and it still wins.
+TEST(BackAlley, ThePauseScriptPausesOnceSwitchesVibrationOffAndWins) {
+  BackAlleyRun run("level_4_pause.json");
+  ASSERT_EQ(run.rc, 0) << run.out;
+  const size_t open = run.out.find("Pause menu open");
+  const size_t closed = run.out.find("Pause menu closed");
+  const size_t end = run.out.find("Level end: level_4 success 1 type parkour");
+  ASSERT_NE(open, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Pause menu open", open + 1), std::string::npos) << run.out;
+  ASSERT_NE(closed, std::string::npos) << run.out;
+  ASSERT_NE(end, std::string::npos) << run.out;
+  EXPECT_LT(open, closed);
+  EXPECT_LT(closed, end);
+  ASSERT_TRUE(engine::Settings::Open(run.dir / "settings.db"));
+  EXPECT_EQ(engine::Settings::GetInt("vibrateOn", -1), 0);
+  engine::Settings::Close();
+}
+
+// Dark dimmer over the scene and the white lose window in the middle.
+TEST(BackAlley, TheLoseScriptEndsOnTheLoseScreen) {
+  testing_support::TempDir shots;
+  const std::string shot = (shots / "lose.png").string();
+  BackAlleyRun run("level_4_lose.json", " --screenshot " + shot);
+  ASSERT_EQ(run.rc, 0) << run.out;
+  EXPECT_NE(run.out.find("success 0"), std::string::npos) << run.out;
+  engine::Surface pic;
+  ASSERT_TRUE(pic.LoadPNG(shot));
+  int white = 0, red = 0;
+  for (int y = pic.height() * 3 / 10; y < pic.height() * 7 / 10; ++y)
+    for (int x = pic.width() / 5; x < pic.width() * 4 / 5; ++x) {
+      uint32_t p = pic.At(x, y);
+      int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+      if (r > 235 && g > 235 && b > 235) ++white;
+      else if (r > 200 && g < 140 && b < 120) ++red;  // the title
+    }
+  const int area = (pic.height() * 2 / 5) * (pic.width() * 3 / 5);
+  EXPECT_GT(white, area / 2) << "no lose window";
+  EXPECT_GT(red, 500) << "no lose title";
 }
 
 }  // namespace

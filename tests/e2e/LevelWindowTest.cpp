@@ -242,3 +242,45 @@ TEST(LevelWindow, BackAlleyShowsTheLimpThugInItsBlood) {
 }
 
 }  // namespace
+
+namespace {
+
+// The white end window and its yellow title and reward, in the middle of the picture.
+void ExpectWinWindow(const engine::Surface& pic) {
+  int white = 0, yellow = 0;
+  for (int y = pic.height() / 5; y < pic.height() * 4 / 5; ++y)
+    for (int x = pic.width() / 5; x < pic.width() * 4 / 5; ++x) {
+      uint32_t p = pic.At(x, y);
+      int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+      if (r > 235 && g > 235 && b > 235) ++white;
+      else if (r > 235 && g > 190 && g < 230 && b < 110) ++yellow;
+    }
+  EXPECT_GT(white, pic.width() * pic.height() / 5) << "no win window";
+  EXPECT_GT(yellow, 2000) << "no title or reward";
+}
+
+}  // namespace
+
+// 30 s on the fixed clock: the win screen has come and stays, in a window and headless.
+TEST(LevelWindow, BackAlleysWinEndsOnTheWinScreen) {
+  testing_support::XServer x("720x1080x24");
+  const bool window = x.Start();
+  testing_support::TempDir dir;
+  for (const std::string display : {std::string(), window ? x.display : std::string("skip")}) {
+    if (display == "skip") continue;
+    const std::string tag = display.empty() ? "headless" : "window";
+    const std::string shot = (dir / (tag + ".png")).string();
+    const std::string cmd = (display.empty() ? std::string() : "DISPLAY=" + display + " SDL_VIDEODRIVER=x11") +
+                            " ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software " + TUMBLER_BIN +
+                            (display.empty() ? " --headless" : " --fixed-step") +
+                            " --scene level_4 --autoplay tests/e2e/scripts/level_4_win.json --frames 1800 --screenshot " +
+                            shot + " --data-dir " + (dir / ("data_" + tag)).string() + " > " +
+                            (dir / (tag + ".txt")).string() + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir / (tag + ".txt"));
+    engine::Surface pic;
+    ASSERT_TRUE(pic.LoadPNG(shot)) << tag;
+    SCOPED_TRACE(tag);
+    ExpectWinWindow(pic);
+  }
+}

@@ -75,7 +75,7 @@ struct HubProbe {
   int initialized = 0, beforeGameShown = 0;
   HubProbe() {
     CanvasController::links = {};
-    CanvasController::links.GameControllerCanvas_UpdateMoneyText = [this] { ++initialized; };
+    CanvasController::links.BeforeGameCanvas_UpdateSpecialEquipmentIcon = [this] { ++initialized; };
     CanvasController::links.BeforeGameCanvas_ShowInGame = [this](bool inGame) {
       if (inGame) ++beforeGameShown;
     };
@@ -91,6 +91,8 @@ class LevelFlowTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(game.booted()) << game.bootError();
     ILevelAnalytics::Register(&analytics);
+    // What the level asks of its HUD is watched on the stand-in.
+    if (CanvasController::instance) CanvasController::instance->gameControllerCanvas = nullptr;
   }
   void TearDown() override { ILevelAnalytics::Unregister(&analytics); }
 

@@ -234,7 +234,8 @@ def menu_levels_canvas():
                         "buttonsGridLayout": f"Root/Panel/Grid{i}/Viewport/Content",
                         "notificationRectT": f"Root/Panel/Tab{i}/Badge",
                         "notificationText": f"Root/Panel/Tab{i}/Badge/Text"})
-    return canvas_root("MenuLevelsCanvas", 60, [{
+    # Under the level hub (50): in a level the pause frame sits over it.
+    return canvas_root("MenuLevelsCanvas", 45, [{
         "type": "MenuLevelsCanvas", "menuRoot": "Root", "appearAnimationRoot": "Root/Panel",
         "moneyText": "Root/Panel/Money/Text", "levels": records, "groupEnabledColor": "#FFC107",
         "groupDisabledColor": "#8C99AD", "scrollRects": [f"Root/Panel/Grid{i}" for i in range(len(GROUPS))],

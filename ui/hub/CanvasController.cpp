@@ -43,7 +43,7 @@ void CanvasController::PreInitialize() {
   Call(links.InGameCanvas_SetInstance);
   Call(links.BeforeGameCanvas_SetInstance);
   Call(links.SpecialEquipmentMenu_SetInstance);
-  Call(links.GameControllerCanvas_SetInstance);
+  if (auto* hud = gameControllerCanvas.get()) GameControllerCanvas::instance = hud;
 
   const std::pair<const char*, bool> refs[] = {
       {"runStageCanvas", bool(runStageCanvas)},
@@ -68,7 +68,7 @@ void CanvasController::Initialize() {
   Call(links.SpecialEquipmentMenu_LoadData);
   Call(links.SpecialEquipmentMenu_SaveData);
   Call(links.BeforeGameCanvas_UpdateSpecialEquipmentIcon);
-  Call(links.GameControllerCanvas_UpdateMoneyText);
+  if (auto* hud = gameControllerCanvas.get()) hud->UpdateMoneyText();
 }
 
 void CanvasController::ShowBeforeGameCanvas() {
@@ -176,8 +176,8 @@ void CanvasController::ActivateStuntsCanvas(bool activate) {
   EffectsManager::PlayClickSound();
   Call(links.StuntUI_v2_Show, activate);
   UIAlpha::Lerp(beforeGameCanvas.get(), !activate, FadeDuration, false);
-  UIAlpha::Lerp(gameControllerCanvas.get(), !activate, FadeDuration, false);
-  if (!activate) Call(links.GameControllerCanvas_UpdateMoneyText);
+  UIAlpha::Lerp(ObjectOf(gameControllerCanvas.get()), !activate, FadeDuration, false);
+  if (auto* hud = gameControllerCanvas.get(); hud && !activate) hud->UpdateMoneyText();
   ActivateCurrentStageControlls(!activate);
 }
 

@@ -5,8 +5,8 @@
 // canvas, the shops, the HUD. Stages, the weapon controller, the shops and
 // the start buttons call it; it polls nothing itself.
 //
-// Screens that are built elsewhere (before-game panel, play controls, shops,
-// HUD) are plain object references here; their own operations come through
+// The HUD is a typed reference. Screens that are built elsewhere (before-game
+// panel, play controls, shops) are plain object references here; their own operations come through
 // `links`. A reference or link that is not set is skipped, and PreInitialize
 // logs each missing reference by name.
 #include <functional>
@@ -20,6 +20,7 @@
 #include "ui/controls/RunStageCanvas.h"
 #include "ui/controls/ShootModeCanvas.h"
 #include "ui/controls/VehicleStageCanvas.h"
+#include "ui/hud/GameControllerCanvas.h"
 
 class CanvasController : public engine::Component {
  public:
@@ -39,8 +40,6 @@ class CanvasController : public engine::Component {
     std::function<void(bool)> WeaponMenu_Show;
     std::function<void(bool)> OutfitCanvasManager_Show;
     std::function<void(bool)> StuntUI_v2_Show;
-    std::function<void()> GameControllerCanvas_SetInstance;
-    std::function<void()> GameControllerCanvas_UpdateMoneyText;
   };
 
   static inline CanvasController* instance = nullptr;
@@ -54,7 +53,7 @@ class CanvasController : public engine::Component {
   engine::Ref<engine::Object> outfitCanvasManager;
   engine::Ref<engine::Object> weaponMenu;
   engine::Ref<engine::Object> specialEquipmentMenu;
-  engine::Ref<engine::Object> gameControllerCanvas;
+  engine::Ref<GameControllerCanvas> gameControllerCanvas;
   engine::Ref<engine::Object> leftPanel;
   engine::Ref<engine::Object> stuntUI;
   bool beforeGameGroupHided = false;

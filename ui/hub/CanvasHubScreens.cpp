@@ -109,3 +109,31 @@ void CanvasHubScreens::PollLadderControls() {
   auto* h = hub();
   if (LadderStageCanvas* c = h ? h->ladderStageCanvas.get() : nullptr) c->GetInput();
 }
+
+// HUD.
+GameControllerCanvas* CanvasHubScreens::hud() const {
+  auto* h = hub();
+  return h ? h->gameControllerCanvas.get() : nullptr;
+}
+void CanvasHubScreens::UpdateStats() {
+  if (auto* c = hud()) c->UpdateStats();
+  else rest()->UpdateStats();
+}
+void CanvasHubScreens::SetHealthBar(float fill) {
+  if (auto* c = hud()) c->SetHealthPercent(fill);
+  else rest()->SetHealthBar(fill);
+}
+void CanvasHubScreens::UpdateMoneyText() {
+  if (auto* c = hud()) c->UpdateMoneyText();
+  else rest()->UpdateMoneyText();
+}
+void CanvasHubScreens::ShowGameplayEndScreen() {
+  if (auto* c = hud()) c->ShowGameplayEndScreen();
+  else rest()->ShowGameplayEndScreen();
+}
+void CanvasHubScreens::ActivatePauseMenu(bool active, bool animated) {
+  auto* c = hud();
+  if (!c) return rest()->ActivatePauseMenu(active, animated);
+  if (active) c->ActivatePauseMenu(true, animated);
+  else c->ForceClosePauseMenu();
+}

@@ -9,6 +9,7 @@
 #include "levels/seams/ILevelScreens.h"
 
 class CanvasController;
+class GameControllerCanvas;
 class RunStageCanvas;
 class VehicleStageCanvas;
 
@@ -39,11 +40,13 @@ class CanvasHubScreens : public engine::Component, public ILevelScreens {
   void SetLadderControlsClimb() override;
   void PollLadderControls() override;
 
-  void UpdateStats() override { rest()->UpdateStats(); }
-  void SetHealthBar(float fill) override { rest()->SetHealthBar(fill); }
-  void UpdateMoneyText() override { rest()->UpdateMoneyText(); }
-  void ShowGameplayEndScreen() override { rest()->ShowGameplayEndScreen(); }
-  void ActivatePauseMenu(bool active, bool animated) override { rest()->ActivatePauseMenu(active, animated); }
+  // HUD: the hub's own HUD when it has one.
+  void UpdateStats() override;
+  void SetHealthBar(float fill) override;
+  void UpdateMoneyText() override;
+  void ShowGameplayEndScreen() override;
+  // Asked by the game (scene stopping, a level loading): a close always closes.
+  void ActivatePauseMenu(bool active, bool animated) override;
   void ShowRestartButton(bool show) override { rest()->ShowRestartButton(show); }
   void ActivateLevelsMenu(bool active) override { rest()->ActivateLevelsMenu(active); }
   void ActivateSceneTransition(bool cover, std::function<void()> done) override {
@@ -56,6 +59,7 @@ class CanvasHubScreens : public engine::Component, public ILevelScreens {
   CanvasController* hub() const;
   RunStageCanvas* runCanvas() const;
   VehicleStageCanvas* vehicleCanvas() const;
+  GameControllerCanvas* hud() const;
   ILevelScreens* rest() const { return previous_ ? previous_ : &LevelScreensStandIn::Shared(); }
   ILevelScreens* previous_ = nullptr;
   bool registered_ = false;

@@ -10,6 +10,7 @@
 #include "levels/game/MGameController.h"
 #include "levels/seams/ILevelScreens.h"
 #include "support/GameFixture.h"
+#include "ui/hud/GameControllerCanvas.h"
 
 namespace {
 
@@ -24,7 +25,10 @@ class CampaignDeathTest : public ::testing::Test {
     ASSERT_NE(SPlayer::instance, nullptr);
   }
   MGameController* gc() { return MGameController::instance; }
-  LevelScreensStandIn& screens() { return LevelScreensStandIn::Shared(); }
+  // The game's own HUD.
+  GameControllerCanvas* hud() { return GameControllerCanvas::instance; }
+  float HealthTarget() { return hud()->healthbar->targetValue; }
+  bool LoseShown() { return hud()->loseGroup->activeSelf(); }
   GameFixture game{"level_4"};
 };
 
@@ -38,24 +42,23 @@ TEST_F(CampaignDeathTest, TheLevelsEnemiesAreConfiguredAndTheCustomHealthHolds) 
   }
   EXPECT_EQ(dynamic_cast<SPlayer*>(ILevelPlayer::instance()), SPlayer::instance);
   EXPECT_FLOAT_EQ(SPlayer::instance->controller->maxHealth, 40);
-  EXPECT_FLOAT_EQ(screens().healthBar, 1.0f);
+  EXPECT_FLOAT_EQ(HealthTarget(), 1.0f);
 }
 
 TEST_F(CampaignDeathTest, APlayerKilledLosesAndTheEndScreenFollowsInOneAndAHalfRealSeconds) {
   gc()->StartGameplay();
   SController* c = SPlayer::instance->controller.get();
   c->set_health(10);
-  EXPECT_FLOAT_EQ(screens().healthBar, 0.25f);
+  EXPECT_FLOAT_EQ(HealthTarget(), 0.25f);
   c->set_health(-3);
   EXPECT_EQ(gc()->gameResult, GameResult::lose);
-  EXPECT_FLOAT_EQ(screens().healthBar, 0);
+  EXPECT_FLOAT_EQ(HealthTarget(), 0);
   EXPECT_TRUE(game.log().Contains("OnPlayerDeath Slowmotion"));
   EXPECT_TRUE(game.log().Contains("Level end: level_4 success 0 type parkour"));
-  const int before = screens().Count("ShowGameplayEndScreen");
   game.Step(87, 1.0f / 60);  // 1.45 s of real time, whatever the slow motion does
-  EXPECT_EQ(screens().Count("ShowGameplayEndScreen"), before);
+  EXPECT_FALSE(LoseShown());
   game.Step(6, 1.0f / 60);
-  EXPECT_EQ(screens().Count("ShowGameplayEndScreen"), before + 1);
+  EXPECT_TRUE(LoseShown());
   // A second death can't happen; a later hit changes nothing.
   c->set_health(-50);
   EXPECT_EQ(game.log().Count("OnPlayerDeath Slowmotion"), 1);

@@ -12,7 +12,10 @@
 #include "levels/stages/RunStageController.h"
 #include "support/GameFixture.h"
 #include "levels/seams/ILevelScreens.h"
+#include "engine/ui/Text.h"
+#include "levels/game/GameData.h"
 #include "ui/hub/CanvasController.h"
+#include "ui/hud/GameControllerCanvas.h"
 #include "levels/seams/IStageControls.h"
 
 using namespace engine;
@@ -37,9 +40,13 @@ class CanvasHubTest : public ::testing::Test {
     inGame = MakeScreen("InGameCanvas");
     beforeGame = MakeScreen("BeforeGameCanvas");
     hud = MakeScreen("GameControllerCanvas");
+    Object* money = Object::Create("MoneyText", hud->transform());
+    money->AddComponent<RectTransform>();
+    hudCanvas = hud->AddComponent<GameControllerCanvas>();
+    hudCanvas->moneyText = money->AddComponent<Text>();
     hub->inGameCanvas = inGame;
     hub->beforeGameCanvas = beforeGame;
-    hub->gameControllerCanvas = hud;
+    hub->gameControllerCanvas = hudCanvas;
     CanvasController::links = {};
     auto& l = CanvasController::links;
     l.BeforeGameCanvas_ShowInGame = [this](bool b) { Note(b ? "ShowInGame(true)" : "ShowInGame(false)"); };
@@ -47,7 +54,6 @@ class CanvasHubTest : public ::testing::Test {
     l.BeforeGameCanvas_UpdateSpecialEquipmentIcon = [this] { Note("UpdateSpecialEquipmentIcon"); };
     l.InGameCanvas_OnActivate = [this](bool) { Note("InGameCanvas.OnActivate"); };
     l.InGameCanvas_HideAllSpecialEquipmentButton = [this] { Note("HideAllSpecialEquipmentButton"); };
-    l.GameControllerCanvas_UpdateMoneyText = [this] { Note("UpdateMoneyText"); };
     hub->PreInitialize();
     game.Step(2);
   }
@@ -78,6 +84,8 @@ class CanvasHubTest : public ::testing::Test {
   Object* level = nullptr;
   CanvasController* hub = nullptr;
   Object *inGame = nullptr, *beforeGame = nullptr, *hud = nullptr;
+  GameControllerCanvas* hudCanvas = nullptr;
+  std::string MoneyShown() const { return hudCanvas->moneyText->text; }
   std::vector<std::string> calls;
 };
 
@@ -218,8 +226,9 @@ TEST_F(CanvasHubTest, ShopCloseBringsRunControlsBackAfterScaledDelayUnlessAnothe
 
   // The stunt shop follows the same contract and refreshes the money on close.
   calls.clear();
+  hudCanvas->moneyText->text.clear();
   hub->ActivateStuntsCanvas(false);
-  EXPECT_EQ(calls, std::vector<std::string>{"UpdateMoneyText"});
+  EXPECT_EQ(MoneyShown(), GameData::GetFormatedMoneyText());
   game.Step(30);
   EXPECT_TRUE(run->activeSelf());
   EXPECT_TRUE(hud->activeSelf());
@@ -242,10 +251,15 @@ TEST_F(CanvasHubTest, TheLevelReachesTheHubThroughItsScreens) {
   EXPECT_FALSE(root->activeSelf());
   screens->ActivateCanvasObject(true);
   EXPECT_TRUE(root->activeSelf());
-  // The HUD's calls pass on to the screens registered before.
-  LevelScreensStandIn::Shared().Clear();
+  // The HUD's calls reach the hub's own HUD; without one they pass on to
+  // the screens registered before.
+  hudCanvas->moneyText->text.clear();
   screens->UpdateMoneyText();
-  EXPECT_EQ(LevelScreensStandIn::Shared().Count("UpdateMoneyText"), 1);
+  EXPECT_EQ(MoneyShown(), GameData::GetFormatedMoneyText());
+  hudCanvas->moneyText->text.clear();
+  hub->gameControllerCanvas = nullptr;
+  screens->UpdateMoneyText();
+  EXPECT_EQ(MoneyShown(), "");
   Object::Destroy(root);
   root = nullptr;
   game.Step();

@@ -1,0 +1,46 @@
+#include "ui/hud/UIHealthbar.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Object.h"
+#include "engine/Registry.h"
+#include "engine/Time.h"
+
+TUMBLER_COMPONENT(UIHealthbar);
+
+void UIHealthbar::Describe(engine::Fields<UIHealthbar> f) {
+  f("healthbarStrip", &UIHealthbar::healthbarStrip)("smoothTime", &UIHealthbar::smoothTime)(
+      "value", &UIHealthbar::value)("targetValue", &UIHealthbar::targetValue)("percistence",
+                                                                              &UIHealthbar::percistence);
+}
+
+void UIHealthbar::Awake() {
+  if (auto* strip = healthbarStrip.get()) {
+    startSizeDelta = strip->sizeDelta();
+    stripImage = strip->gameObject()->GetComponent<engine::Image>();
+  }
+}
+
+void UIHealthbar::SetValue(float v) {
+  targetValue = std::clamp(v, 0.0f, 1.0f);
+  calculate = true;
+}
+
+void UIHealthbar::Update() {
+  if (!calculate) return;
+  if (std::fabs(targetValue - value) < percistence) {
+    calculate = false;
+    return;
+  }
+  const float dt = engine::Time::deltaTime();
+  // A paused frame has no time to ease over; the smoothing would divide by it.
+  if (dt <= 0) return;
+  value = engine::Mathf::SmoothDamp(value, targetValue, smoothDamp, smoothTime * dt, INFINITY, dt);
+  Redraw();
+}
+
+void UIHealthbar::Redraw() {
+  if (auto* strip = healthbarStrip.get()) strip->set_sizeDelta({startSizeDelta.x, value * startSizeDelta.y});
+  if (auto* img = stripImage.get()) img->set_enabled(value >= 0.01f);
+}
