@@ -172,7 +172,7 @@ bool Shoot(const std::string& display, const testing_support::TempDir& dir, int 
   const std::string log = (dir / ("out" + std::to_string(frames) + ".txt")).string();
   const std::string cmd = (display.empty() ? std::string() : "DISPLAY=" + display + " SDL_VIDEODRIVER=x11") +
                           " ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software " + TUMBLER_BIN +
-                          (display.empty() ? " --headless" : "") +
+                          (display.empty() ? " --headless" : " --fixed-step") +
                           " --scene level_4 --autoplay tests/e2e/scripts/level_4_win.json --frames " +
                           std::to_string(frames) + " --screenshot " + *shot + " --data-dir " + data + " > " + log +
                           " 2>&1";
@@ -185,10 +185,6 @@ bool Shoot(const std::string& display, const testing_support::TempDir& dir, int 
 // player standing on the next stage.
 BloodAndBody LimpBodyArea(const engine::Surface& b) {
   return CountBlood(b, 0, b.width() * 3 / 20, b.height() * 3 / 5, b.height() * 71 / 100);
-}
-bool ShowsLimpBodyInBlood(const engine::Surface& b) {
-  BloodAndBody limp = LimpBodyArea(b);
-  return limp.red > 100 && limp.white > 100;
 }
 void ExpectLimpBodyInBlood(const engine::Surface& b) {
   BloodAndBody limp = LimpBodyArea(b);
@@ -216,29 +212,13 @@ TEST(LevelWindow, BackAlleyShowsTheLimpThugInItsBlood) {
   testing_support::XServer x("720x1080x24");
   if (!x.Start()) GTEST_SKIP() << x.why();
   testing_support::TempDir dir;
-  // The window runs on the wall clock, so which frame falls in the six
-  // seconds the player stands on the second roof depends on the machine's
-  // speed: start from 60 frames a second and move the count by what the
-  // picture shows (still before the landing, or already past the roof).
-  int frames = 760;
-  std::string tried;
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    std::string shot, out;
-    ASSERT_TRUE(Shoot(x.display, dir, frames, &shot, &out)) << out;
-    engine::Surface pic;
-    ASSERT_TRUE(pic.LoadPNG(shot));
-    ASSERT_EQ(pic.width(), 540);
-    if (ShowsLimpBodyInBlood(pic)) {
-      ExpectLimpBodyInBlood(pic);
-      return;
-    }
-    // Before the landing, or just after it with the camera still close on the thug.
-    const bool early = out.find("LoadStage: RunB") == std::string::npos ||
-                       CountBlood(pic, 0, pic.width(), pic.height() / 3, pic.height() * 2 / 3).red > 3000;
-    tried += " " + std::to_string(frames) + (early ? " (too early)" : " (past the roof)");
-    frames = early ? frames * 4 / 3 : frames * 3 / 4;
-  }
-  GTEST_SKIP() << "no frame count caught the second roof at this machine's frame rate:" << tried;
+  // On the fixed clock the window shows the frame the headless run shows.
+  std::string shot, out;
+  ASSERT_TRUE(Shoot(x.display, dir, 760, &shot, &out)) << out;
+  engine::Surface pic;
+  ASSERT_TRUE(pic.LoadPNG(shot));
+  ASSERT_EQ(pic.width(), 540);
+  ExpectLimpBodyInBlood(pic);
 }
 
 }  // namespace
@@ -266,7 +246,7 @@ TEST(LevelWindow, BackAlleysWinEndsOnTheWinScreen) {
   testing_support::XServer x("720x1080x24");
   const bool window = x.Start();
   testing_support::TempDir dir;
-  for (const std::string display : {std::string(), window ? x.display : std::string("skip")}) {
+  for (const std::string& display : {std::string(), window ? x.display : std::string("skip")}) {
     if (display == "skip") continue;
     const std::string tag = display.empty() ? "headless" : "window";
     const std::string shot = (dir / (tag + ".png")).string();
