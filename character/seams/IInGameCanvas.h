@@ -19,6 +19,11 @@ class IInGameCanvas {
   // The bar above `owner`: its fill (0..1) and whether it shows.
   virtual void SetWorldHealthBar(const SController* owner, float fill) = 0;
   virtual void ShowWorldHealthBar(const SController* owner, bool show) = 0;
+  // The device counters after a deployment.
+  virtual void UpdateUsesCount() = 0;
+  // The devices report back when they let go (false).
+  virtual void ActivateHook(bool activate) = 0;
+  virtual void ActivateJetpack(bool activate) = 0;
 
   // Never null.
   static IInGameCanvas* current();
@@ -40,6 +45,12 @@ class InGameCanvasStandIn : public IInGameCanvas {
   }
   void SetWorldHealthBar(const SController* owner, float fill) override { worldBarFill[owner] = fill; }
   void ShowWorldHealthBar(const SController* owner, bool show) override { worldBarShown[owner] = show; }
+  void UpdateUsesCount() override { ++usesCountUpdates; }
+  void ActivateHook(bool activate) override { hookActive = activate; }
+  void ActivateJetpack(bool activate) override { jetpackActive = activate; }
+  int usesCountUpdates = 0;
+  bool hookActive = false;
+  bool jetpackActive = false;
   bool ungrabButtonActive = false;
   int timesShown = 0;
   int bloodScreens = 0;
