@@ -19,6 +19,7 @@ TUMBLER_COMPONENT(Text);
 
 namespace {
 int64_t g_layouts = 0;
+int64_t g_breaks = 0;
 
 struct Ch {
   uint32_t cp;
@@ -108,6 +109,11 @@ void Parse(const std::string& s, bool rich, int baseSize, int baseStyle, std::ve
   }
 }
 
+struct BrokenLine {
+  size_t begin, end;
+  float width, height, ascent;
+};
+
 struct FontPick {
   Font* Get(const std::string& family, int style, int size, float scale) {
     int px = std::max(1, static_cast<int>(std::lround(size * scale)));
@@ -135,6 +141,7 @@ void Text::Describe(Fields<Text> f) {
 }
 
 int64_t Text::layoutsBuilt() { return g_layouts; }
+int64_t Text::lineBreaksBuilt() { return g_breaks; }
 
 std::string Text::Escape(const std::string& s) {
   std::string out;
@@ -180,36 +187,58 @@ Text::Key Text::CurrentKey(float width, float height) const {
   return k;
 }
 
-void Text::Build(Layout& out, const Key& k, int size, bool emit) const {
-  ++g_layouts;
-  out = Layout{};
-  out.sizeUsed = size;
+struct Text::Broken {
+  // What the breaks depend on: the key without the height and the vertical wrap.
+  std::string text, font;
+  int size = 0, style = 0, hwrap = 0;
+  float lineSpacing = 0, width = 0, scale = 0;
+  bool rich = false;
   std::vector<Ch> chars;
+  std::vector<BrokenLine> lines;
+  std::vector<float> adv;
+  bool Matches(const Key& k, int sz) const {
+    const bool wraps = k.hwrap == static_cast<int>(HorizontalWrapMode::Wrap);
+    return sz == size && k.style == style && k.hwrap == hwrap && k.lineSpacing == lineSpacing &&
+           (!wraps || k.width == width) && k.scale == scale && k.rich == rich && k.font == font && k.text == text;
+  }
+};
+
+std::shared_ptr<const Text::Broken> Text::BreakLines(const Key& k, int size) const {
+  if (broken_ && broken_->Matches(k, size)) return broken_;
+  ++g_breaks;
+  auto b = std::make_shared<Broken>();
+  b->text = k.text;
+  b->font = k.font;
+  b->size = size;
+  b->style = k.style;
+  b->hwrap = k.hwrap;
+  b->lineSpacing = k.lineSpacing;
+  b->width = k.width;
+  b->scale = k.scale;
+  b->rich = k.rich;
+  std::vector<Ch>& chars = b->chars;
   Parse(k.text, k.rich, size, k.style, chars);
   const float scale = k.scale;
   FontPick pick;
   const float maxW = k.hwrap == static_cast<int>(HorizontalWrapMode::Wrap) ? k.width : std::numeric_limits<float>::infinity();
 
-  struct Line {
-    size_t begin, end;
-    float width, height, ascent;
-  };
-  std::vector<Line> lines;
-  std::vector<float> adv(chars.size());
+  std::vector<BrokenLine>& lines = b->lines;
+  std::vector<float>& adv = b->adv;
+  adv.assign(chars.size(), 0.f);
   for (size_t i = 0; i < chars.size(); ++i) {
     if (chars[i].cp == '\n') continue;
     Font* f = pick.Get(k.font, chars[i].style, chars[i].size, scale);
     adv[i] = f->GetGlyph(chars[i].cp).advance / scale;
   }
   auto isSpace = [&](size_t i) { return chars[i].cp == ' ' || chars[i].cp == '\t'; };
-  auto finish = [&](size_t b, size_t e) {
-    Line l{b, e, 0, 0, 0};
+  auto finish = [&](size_t from, size_t e) {
+    BrokenLine l{from, e, 0, 0, 0};
     size_t trimmed = e;
-    while (trimmed > b && isSpace(trimmed - 1)) --trimmed;
-    for (size_t i = b; i < trimmed; ++i) l.width += adv[i];
+    while (trimmed > from && isSpace(trimmed - 1)) --trimmed;
+    for (size_t i = from; i < trimmed; ++i) l.width += adv[i];
     Font* base = pick.Get(k.font, k.style, size, scale);
     float h = 0, a = 0;
-    for (size_t i = b; i < e; ++i) {
+    for (size_t i = from; i < e; ++i) {
       Font* f = pick.Get(k.font, chars[i].style, chars[i].size, scale);
       h = std::max(h, f->lineHeight() / scale);
       a = std::max(a, f->ascent() / scale);
@@ -248,6 +277,20 @@ void Text::Build(Layout& out, const Key& k, int size, bool emit) const {
     x += adv[i];
   }
   finish(lineStart, chars.size());
+  broken_ = b;
+  return b;
+}
+
+void Text::Build(Layout& out, const Key& k, int size, bool emit) const {
+  ++g_layouts;
+  out = Layout{};
+  out.sizeUsed = size;
+  const std::shared_ptr<const Broken> broken = BreakLines(k, size);
+  const std::vector<Ch>& chars = broken->chars;
+  const std::vector<BrokenLine>& lines = broken->lines;
+  const std::vector<float>& adv = broken->adv;
+  const float scale = k.scale;
+  FontPick pick;
 
   // Lines that don't fit the height are cut.
   size_t kept = lines.size();
@@ -276,7 +319,7 @@ void Text::Build(Layout& out, const Key& k, int size, bool emit) const {
   const float px = 1 / scale;
   auto snap = [&](float v) { return std::round(v * scale) * px; };
   for (size_t li = 0; li < kept; ++li) {
-    const Line& l = lines[li];
+    const BrokenLine& l = lines[li];
     float pen = col == 0 ? 0 : col == 1 ? (k.width - l.width) / 2 : k.width - l.width;
     pen = snap(pen);
     float baseline = snap(top - l.ascent);

@@ -8,6 +8,7 @@
 // tag. With localizationKey set, the text is the localised text of that key.
 // Layout is cached and redone only when the text, its settings, the rect's
 // size or the canvas scale change; glyphs are rasterised once per face size.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ class Text : public Graphic {
 
   // Layouts computed over the run (tests and benchmarks read it).
   static int64_t layoutsBuilt();
+  // Times the text was parsed and broken into lines.
+  static int64_t lineBreaksBuilt();
   // "<" and the like, written so the text shows literally in rich text.
   static std::string Escape(const std::string& s);
 
@@ -80,6 +83,11 @@ class Text : public Graphic {
     bool rich = false, best = false;
     bool operator==(const Key&) const = default;
   };
+  // Characters and line breaks of the last layout: they don't depend on the
+  // rect's height, so measuring a height and then drawing at it parse and
+  // break the text once.
+  struct Broken;
+  std::shared_ptr<const Broken> BreakLines(const Key& k, int size) const;
   Key CurrentKey(float width, float height) const;
   void Build(Layout& out, const Key& k, int size, bool emit) const;
   const Layout& Current();
@@ -91,6 +99,7 @@ class Text : public Graphic {
   mutable Key measureKey_;
   mutable float measuredW_ = 0, measuredH_ = 0;
   mutable bool measureValid_ = false;
+  mutable std::shared_ptr<const Broken> broken_;
 };
 
 }  // namespace engine

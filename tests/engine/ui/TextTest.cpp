@@ -112,6 +112,25 @@ TEST(TextTest, UnchangedTextIsNeitherLaidOutNorRasterisedAgain) {
   EXPECT_GT(Text::layoutsBuilt(), layouts);
 }
 
+// A panel sized to its text: the measure and the drawn layout share one parse
+// and line break; a narrower rect breaks again.
+TEST(TextTest, MeasuringThenDrawingAtThatHeightBreaksTheTextOnce) {
+  TextScene sc(120, 40);
+  sc.text->verticalOverflow = VerticalWrapMode::Overflow;
+  sc.text->alignment = TextAnchor::LowerLeft;
+  sc.text->text = "one two three four five six seven eight";
+  const int64_t breaks = Text::lineBreaksBuilt();
+  const float h = sc.text->preferredHeight();
+  sc.rt->set_sizeDelta({120, h + 50});
+  const int lines = sc.text->lineCount();
+  EXPECT_EQ(Text::lineBreaksBuilt(), breaks + 1);
+  EXPECT_NEAR(h, lines * Font::Get("DejaVuSans", FontStyle::Normal, 20)->lineHeight(), 0.5f);
+  EXPECT_EQ(sc.Draw(), 32) << "every letter drawn";
+  sc.rt->set_sizeDelta({60, h + 50});
+  EXPECT_GT(sc.text->lineCount(), lines);
+  EXPECT_EQ(Text::lineBreaksBuilt(), breaks + 2);
+}
+
 TEST(TextTest, AlignmentPlacesLinesInTheRect) {
   TextScene sc(300, 100);
   sc.text->text = "Wide";
