@@ -183,7 +183,7 @@ def level_button():
     ]) for t, sprite in TAGS]
     return node("LevelButton", [centred((0, 0), (300, 360)), image("btn", sliced=True), {"type": "Button"}, {
         "type": "LevelButton", "lockGroup": "Lock", "completedGroup": "Completed", "levelPrice": "Lock/Price",
-        "levelName": "Name", "levelIcon": "Icon", "unlockedColor": "#438CE3", "lockedColor": "#6B6F78",
+        "levelName": "Name", "levelIcon": "Icon", "unlockedColor": "#FFFFFF", "lockedColor": "#6B6F78",
         "difficultyImages": [f"Pips/Pip{i}" for i in range(3)],
         "difficultyColors": ["#C9CDD4", "#4CAF50", "#FFC107", "#E5533D"],
         "minDifficultyLevel": 0, "maxDifficultyLevel": 2, "speedrunTime": "Time", "speedrunIcon": "TimeIcon",

@@ -47,6 +47,7 @@ TEST(ShippedCatalogue, LoadsCleanlyWithStableUniqueIds) {
       EXPECT_FALSE(level->sceneName.empty());
       EXPECT_TRUE(scenes.insert(level->sceneName).second) << "duplicate scene";
       EXPECT_FALSE(level->levelDisplayName.empty());
+      EXPECT_NE(level->levelIcon, nullptr) << "every level has its picture";
       EXPECT_EQ(level->levelGroup, group);
       EXPECT_EQ(assets->GetLevelInfoBySceneName(level->sceneName), level);
       ASSERT_EQ(level->specialEquipmentUseLimits.size(), 3u);
