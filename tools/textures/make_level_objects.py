@@ -13,7 +13,12 @@ are drawn light so a sprite colour tints them. Hazards: the barrel
 0.6 x 0.9 m, the crate 1 m, the saw blade 1 m across, the cannonball
 0.4 m, the cannon's base 1 x 0.6 m and barrel 1.2 x 0.3 m along +x, the
 mine 0.4 x 0.2 m, the zapper 0.6 x 0.3 m, a 1 x 0.3 m bed of embers and a
-0.4 x 0.6 m flame."""
+0.4 x 0.6 m flame. Props: a rope link 0.15 x 0.5 m, a swing seat
+1 x 0.15 m, a steel bar 0.1 x 1 m (pull-up posts and grab rods), a girder
+1 x 0.3 m (beams), a platform plate 2 x 0.3 m, the piston's base 0.8 x 0.4 m,
+rod 1 x 0.16 m along +x and head 0.8 x 0.25 m, a razor 1.2 x 0.16 m, a
+booster chevron 0.5 m pointing along +x (drawn white, tinted by the booster)
+and the spring's plate 1.2 x 0.15 m and coil 0.5 x 0.5 m."""
 import math
 import random
 import os
@@ -279,6 +284,51 @@ def flame(w=40, h=60):
     return img
 
 
+def rope_link(w=15, h=50):
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            twist = (y // 5 + (x > w // 2)) % 2
+            img[y][x] = (170, 130, 70, 255) if twist else (135, 100, 50, 255)
+    return img
+
+
+def girder(w=100, h=30):
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            flange = y < 6 or y >= h - 6
+            web = abs((x % 30) - (y * 30 // h)) < 3 or abs((x % 30) - (30 - y * 30 // h)) < 3
+            if flange:
+                img[y][x] = (150, 70, 55, 255)
+            elif web:
+                img[y][x] = (125, 55, 45, 255)
+    return img
+
+
+def chevron(w=50, h=50):
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            d = abs(y + 0.5 - h / 2)
+            # A thick ">" whose tip sits at the right edge.
+            tip = w - 4 - d
+            if tip - 14 <= x <= tip:
+                img[y][x] = (255, 255, 255, 255)
+    return img
+
+
+def coil(w=50, h=50):
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            if (y // 6) % 2 == 0 and 4 <= x < w - 4:
+                img[y][x] = (170, 175, 185, 255)
+            elif x < 6 or x >= w - 6:
+                img[y][x] = (110, 115, 125, 255)
+    return img
+
+
 def main():
     write_png("Sprites/LevelObjects/FlagPole.png", 14, 200, pole())
     write_png("Sprites/LevelObjects/FlagCloth.png", 80, 50, cloth())
@@ -300,6 +350,19 @@ def main():
     write_png("Sprites/LevelObjects/Zapper.png", 60, 30, box(60, 30, (200, 190, 60, 255), (60, 60, 60, 255)))
     write_png("Sprites/LevelObjects/Embers.png", 100, 30, embers())
     write_png("Sprites/LevelObjects/Flame.png", 40, 60, flame())
+    steel, steel_edge = (150, 155, 165, 255), (70, 74, 82, 255)
+    write_png("Sprites/LevelObjects/RopeLink.png", 15, 50, rope_link())
+    write_png("Sprites/LevelObjects/SwingSeat.png", 100, 15, box(100, 15, (160, 110, 60, 255), (90, 60, 30, 255)))
+    write_png("Sprites/LevelObjects/SteelBar.png", 10, 100, box(10, 100, steel, steel_edge))
+    write_png("Sprites/LevelObjects/Girder.png", 100, 30, girder())
+    write_png("Sprites/LevelObjects/PlatformPlate.png", 200, 30, box(200, 30, (90, 140, 180, 255), (40, 70, 95, 255)))
+    write_png("Sprites/LevelObjects/PistonBase.png", 80, 40, box(80, 40, (80, 85, 95, 255), (40, 42, 48, 255)))
+    write_png("Sprites/LevelObjects/PistonRod.png", 100, 16, box(100, 16, (200, 205, 215, 255), steel_edge))
+    write_png("Sprites/LevelObjects/PistonHead.png", 80, 25, box(80, 25, (210, 90, 40, 255), (110, 45, 20, 255)))
+    write_png("Sprites/LevelObjects/Razor.png", 120, 16, box(120, 16, (215, 220, 230, 255), (120, 20, 20, 255)))
+    write_png("Sprites/LevelObjects/BoosterArrow.png", 50, 50, chevron())
+    write_png("Sprites/LevelObjects/SpringPlate.png", 120, 15, box(120, 15, (230, 190, 40, 255), (120, 95, 20, 255)))
+    write_png("Sprites/LevelObjects/SpringCoil.png", 50, 50, coil())
 
 
 if __name__ == "__main__":
