@@ -18,7 +18,9 @@ mine 0.4 x 0.2 m, the zapper 0.6 x 0.3 m, a 1 x 0.3 m bed of embers and a
 1 x 0.3 m (beams), a platform plate 2 x 0.3 m, the piston's base 0.8 x 0.4 m,
 rod 1 x 0.16 m along +x and head 0.8 x 0.25 m, a razor 1.2 x 0.16 m, a
 booster chevron 0.5 m pointing along +x (drawn white, tinted by the booster)
-and the spring's plate 1.2 x 0.15 m and coil 0.5 x 0.5 m."""
+and the spring's plate 1.2 x 0.15 m and coil 0.5 x 0.5 m. The pull-up post
+(0.1 m wide, a 0.2 m foot and a 0.2 m cap) and the girder (0.06 m flanges)
+are sliced: their sheets give the borders, the post's pivot at its foot."""
 import math
 import random
 import os
@@ -329,6 +331,25 @@ def coil(w=50, h=50):
     return img
 
 
+def post(w=10, h=100):
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            cap = y < 20 or y >= h - 20
+            img[y][x] = (90, 94, 102, 255) if cap else (170, 175, 185, 255)
+    return img
+
+
+def write_sheet(name, frame, w, h, pivot, border):
+    import json
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", name + ".json")
+    sheet = {"texture": name, "pixelsPerUnit": 100,
+             "sprites": {frame: {"rect": [0, 0, w, h], "pivot": pivot, "border": border}}}
+    with open(os.path.normpath(path), "w") as f:
+        json.dump(sheet, f, indent=1)
+        f.write("\n")
+
+
 def main():
     write_png("Sprites/LevelObjects/FlagPole.png", 14, 200, pole())
     write_png("Sprites/LevelObjects/FlagCloth.png", 80, 50, cloth())
@@ -363,6 +384,9 @@ def main():
     write_png("Sprites/LevelObjects/BoosterArrow.png", 50, 50, chevron())
     write_png("Sprites/LevelObjects/SpringPlate.png", 120, 15, box(120, 15, (230, 190, 40, 255), (120, 95, 20, 255)))
     write_png("Sprites/LevelObjects/SpringCoil.png", 50, 50, coil())
+    write_png("Sprites/LevelObjects/PullUpPost.png", 10, 100, post())
+    write_sheet("Sprites/LevelObjects/PullUpPost", "post", 10, 100, [0.5, 0], [0, 20, 0, 20])
+    write_sheet("Sprites/LevelObjects/Girder", "girder", 100, 30, [0.5, 0.5], [0, 6, 0, 6])
 
 
 if __name__ == "__main__":
