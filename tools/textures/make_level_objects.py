@@ -13,7 +13,11 @@ are drawn light so a sprite colour tints them. Hazards: the barrel
 0.6 x 0.9 m, the crate 1 m, the saw blade 1 m across, the cannonball
 0.4 m, the cannon's base 1 x 0.6 m and barrel 1.2 x 0.3 m along +x, the
 mine 0.4 x 0.2 m, the zapper 0.6 x 0.3 m, a 1 x 0.3 m bed of embers and a
-0.4 x 0.6 m flame."""
+0.4 x 0.6 m flame. Ziplines: a 0.2 m wide pole whose 0.2 m cap and foot stay
+their size when the pole is stretched (its sheet names the borders, pivot
+at the foot), a 1 x 0.06 m cable piece stretched along +x from its left end,
+and a 0.3 x 0.2 m trolley. Glass: a 1 m pane drawn near white and half clear
+so its sprite colour tints it."""
 import math
 import random
 import os
@@ -257,6 +261,57 @@ def box(w, h, fill, edge):
     return img
 
 
+def zipline_pole(w=20, h=100, cap=20):
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            end = y < cap or y >= h - cap
+            shade = int(40 * (1 - abs(x + 0.5 - w / 2) / (w / 2)))
+            if end:
+                img[y][x] = (60 + shade, 60 + shade, 70 + shade, 255)
+            elif 5 <= x < w - 5:
+                img[y][x] = (150 + shade, 120 + shade, 70, 255)
+    return img
+
+
+def cable(w=100, h=6):
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            v = 40 + (20 if (x // 4 + y) % 2 else 0)
+            img[y][x] = (v, v, v + 5, 255)
+    return img
+
+
+def trolley(w=30, h=20):
+    img = box(w, h, (170, 60, 50, 255), (60, 25, 20, 255))
+    for x in (8, w - 9):
+        for y in range(3):
+            img[y][x - 2:x + 3] = [(30, 30, 30, 255)] * 5
+    return img
+
+
+def glass_pane(w=100, h=100):
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            rim = x < 3 or y < 3 or x >= w - 3 or y >= h - 3
+            shine = abs((x - y) - 20) < 6 or abs((x - y) - 34) < 3
+            a = 230 if rim else (190 if shine else 110)
+            v = 235 if rim or shine else 215
+            img[y][x] = (v, v + 10, 255, a)
+    return img
+
+
+def write_sheet(path, texture, frames):
+    import json
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = os.path.join(here, "..", "..", "data", path)
+    with open(out, "w") as f:
+        json.dump({"pixelsPerUnit": 100, "texture": texture, "sprites": frames}, f, indent=1, sort_keys=True)
+        f.write("\n")
+
+
 def embers(w=100, h=30, seed=7):
     rng = random.Random(seed)
     img = canvas(w, h)
@@ -300,6 +355,14 @@ def main():
     write_png("Sprites/LevelObjects/Zapper.png", 60, 30, box(60, 30, (200, 190, 60, 255), (60, 60, 60, 255)))
     write_png("Sprites/LevelObjects/Embers.png", 100, 30, embers())
     write_png("Sprites/LevelObjects/Flame.png", 40, 60, flame())
+    write_png("Sprites/LevelObjects/ZiplinePole.png", 20, 100, zipline_pole())
+    write_sheet("Sprites/LevelObjects/ZiplinePole.json", "Sprites/LevelObjects/ZiplinePole",
+                {"pole": {"rect": [0, 0, 20, 100], "border": [0, 20, 0, 20], "pivot": [0.5, 0]}})
+    write_png("Sprites/LevelObjects/ZiplineCable.png", 100, 6, cable())
+    write_sheet("Sprites/LevelObjects/ZiplineCable.json", "Sprites/LevelObjects/ZiplineCable",
+                {"cable": {"rect": [0, 0, 100, 6], "pivot": [0, 0.5]}})
+    write_png("Sprites/LevelObjects/ZiplineTrolley.png", 30, 20, trolley())
+    write_png("Sprites/LevelObjects/GlassPane.png", 100, 100, glass_pane())
 
 
 if __name__ == "__main__":
