@@ -20,7 +20,11 @@ rod 1 x 0.16 m along +x and head 0.8 x 0.25 m, a razor 1.2 x 0.16 m, a
 booster chevron 0.5 m pointing along +x (drawn white, tinted by the booster)
 and the spring's plate 1.2 x 0.15 m and coil 0.5 x 0.5 m. The pull-up post
 (0.1 m wide, a 0.2 m foot and a 0.2 m cap) and the girder (0.06 m flanges)
-are sliced: their sheets give the borders, the post's pivot at its foot."""
+are sliced: their sheets give the borders, the post's pivot at its foot.
+Ziplines: a 0.2 m wide pole whose 0.2 m cap and foot stay their size when the pole is stretched (its sheet names the borders, pivot
+at the foot), a 1 x 0.06 m cable piece stretched along +x from its left end,
+and a 0.3 x 0.2 m trolley. Glass: a 1 m pane drawn near white and half clear
+so its sprite colour tints it."""
 import math
 import random
 import os
@@ -264,6 +268,57 @@ def box(w, h, fill, edge):
     return img
 
 
+def zipline_pole(w=20, h=100, cap=20):
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            end = y < cap or y >= h - cap
+            shade = int(40 * (1 - abs(x + 0.5 - w / 2) / (w / 2)))
+            if end:
+                img[y][x] = (60 + shade, 60 + shade, 70 + shade, 255)
+            elif 5 <= x < w - 5:
+                img[y][x] = (150 + shade, 120 + shade, 70, 255)
+    return img
+
+
+def cable(w=100, h=6):
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            v = 40 + (20 if (x // 4 + y) % 2 else 0)
+            img[y][x] = (v, v, v + 5, 255)
+    return img
+
+
+def trolley(w=30, h=20):
+    img = box(w, h, (170, 60, 50, 255), (60, 25, 20, 255))
+    for x in (8, w - 9):
+        for y in range(3):
+            img[y][x - 2:x + 3] = [(30, 30, 30, 255)] * 5
+    return img
+
+
+def glass_pane(w=100, h=100):
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            rim = x < 3 or y < 3 or x >= w - 3 or y >= h - 3
+            shine = abs((x - y) - 20) < 6 or abs((x - y) - 34) < 3
+            a = 230 if rim else (190 if shine else 110)
+            v = 235 if rim or shine else 215
+            img[y][x] = (v, v + 10, 255, a)
+    return img
+
+
+def write_sheet(path, texture, frames):
+    import json
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = os.path.join(here, "..", "..", "data", path)
+    with open(out, "w") as f:
+        json.dump({"pixelsPerUnit": 100, "texture": texture, "sprites": frames}, f, indent=1, sort_keys=True)
+        f.write("\n")
+
+
 def embers(w=100, h=30, seed=7):
     rng = random.Random(seed)
     img = canvas(w, h)
@@ -340,16 +395,6 @@ def post(w=10, h=100):
     return img
 
 
-def write_sheet(name, frame, w, h, pivot, border):
-    import json
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", name + ".json")
-    sheet = {"texture": name, "pixelsPerUnit": 100,
-             "sprites": {frame: {"rect": [0, 0, w, h], "pivot": pivot, "border": border}}}
-    with open(os.path.normpath(path), "w") as f:
-        json.dump(sheet, f, indent=1)
-        f.write("\n")
-
-
 def main():
     write_png("Sprites/LevelObjects/FlagPole.png", 14, 200, pole())
     write_png("Sprites/LevelObjects/FlagCloth.png", 80, 50, cloth())
@@ -385,8 +430,18 @@ def main():
     write_png("Sprites/LevelObjects/SpringPlate.png", 120, 15, box(120, 15, (230, 190, 40, 255), (120, 95, 20, 255)))
     write_png("Sprites/LevelObjects/SpringCoil.png", 50, 50, coil())
     write_png("Sprites/LevelObjects/PullUpPost.png", 10, 100, post())
-    write_sheet("Sprites/LevelObjects/PullUpPost", "post", 10, 100, [0.5, 0], [0, 20, 0, 20])
-    write_sheet("Sprites/LevelObjects/Girder", "girder", 100, 30, [0.5, 0.5], [0, 6, 0, 6])
+    write_sheet("Sprites/LevelObjects/PullUpPost.json", "Sprites/LevelObjects/PullUpPost",
+                {"post": {"rect": [0, 0, 10, 100], "border": [0, 20, 0, 20], "pivot": [0.5, 0]}})
+    write_sheet("Sprites/LevelObjects/Girder.json", "Sprites/LevelObjects/Girder",
+                {"girder": {"rect": [0, 0, 100, 30], "border": [0, 6, 0, 6], "pivot": [0.5, 0.5]}})
+    write_png("Sprites/LevelObjects/ZiplinePole.png", 20, 100, zipline_pole())
+    write_sheet("Sprites/LevelObjects/ZiplinePole.json", "Sprites/LevelObjects/ZiplinePole",
+                {"pole": {"rect": [0, 0, 20, 100], "border": [0, 20, 0, 20], "pivot": [0.5, 0]}})
+    write_png("Sprites/LevelObjects/ZiplineCable.png", 100, 6, cable())
+    write_sheet("Sprites/LevelObjects/ZiplineCable.json", "Sprites/LevelObjects/ZiplineCable",
+                {"cable": {"rect": [0, 0, 100, 6], "pivot": [0, 0.5]}})
+    write_png("Sprites/LevelObjects/ZiplineTrolley.png", 30, 20, trolley())
+    write_png("Sprites/LevelObjects/GlassPane.png", 100, 100, glass_pane())
 
 
 if __name__ == "__main__":
