@@ -1,0 +1,113 @@
+// Skyline played in-process with its win script on the manual clock: its
+// props, map events, camera zone and grab relay in the running level.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "character/control/SController.h"
+#include "character/ragdoll/GrabLimb.h"
+#include "character/ragdoll/SPController.h"
+#include "character/roles/SPlayer.h"
+#include "core/camera/CameraFollow.h"
+#include "core/events/EventManager.h"
+#include "engine/Object.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "engine/World.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/Rigidbody.h"
+#include "levels/LevelController.h"
+#include "levels/events/OnInGameRestartEvent.h"
+#include "levels/game/GameController.h"
+#include "levels/objects/LevelCamera.h"
+#include "levels/props/Piston.h"
+#include "levels/props/RotatingBlade.h"
+#include "levels/props/RunJumpDirectionArrow.h"
+#include "levels/props/Swings.h"
+#include "levels/wiring/GrabEventSender.h"
+#include "support/GameFixture.h"
+
+namespace {
+
+using testing_support::GameFixture;
+
+// An object under the level's root, by path.
+engine::Object* Find(const std::string& path) {
+  LevelController* lc = LevelController::instance;
+  engine::Transform* t = lc ? lc->transform()->Find(path) : nullptr;
+  return t ? t->gameObject() : nullptr;
+}
+
+struct Skyline : ::testing::Test {
+  GameFixture game{"level_12"};
+  void SetUp() override {
+    ASSERT_TRUE(game.booted()) << game.bootError();
+    for (int i = 0; i < 10 && !SPlayer::instance; ++i) game.Step(1, 0.02f);
+    ASSERT_TRUE(SPlayer::instance);
+  }
+  void TearDown() override { engine::ScriptedInput::Stop(); }
+  static bool Won() { return GameController::instance && GameController::instance->gameResult == GameResult::win; }
+};
+
+TEST_F(Skyline, TheWinScriptFliesThroughTheCameraZoneWakesTheGapAndWins) {
+  auto* blade = Find("Props/BladeA")->GetComponent<RotatingBlade>();
+  auto* swing = Find("Props/SwingA")->GetComponent<Swings>();
+  auto* piston = Find("Props/PistonA")->GetComponent<Piston>();
+  auto* arrow = Find("Props/StartArrow")->GetComponent<RunJumpDirectionArrow>();
+  ASSERT_TRUE(blade && swing && piston && arrow);
+  EXPECT_FALSE(blade->IsUsed());
+  ASSERT_TRUE(engine::ScriptedInput::StartFile("tests/e2e/scripts/level_12_win.json"));
+  CameraFollow* cam = LevelCamera::Camera();
+  ASSERT_TRUE(cam);
+  bool zoneView = false, wokeAfterLanding = false;
+  float landedAt = -1;
+  for (int f = 0; f < 2000 && !Won(); ++f) {
+    game.Step(1, 0.02f);
+    if (!cam->TempCoroutineStoped() && cam->currentRunningSettings.targetCamSize == 11) zoneView = true;
+    engine::Transform* spine = LevelCamera::PlayerSpine();
+    if (landedAt < 0 && spine && spine->position().x > 35 && spine->position().x < 41 && spine->position().y < 3)
+      landedAt = engine::Time::time();
+    if (landedAt > 0 && engine::Time::time() < landedAt + 0.2f) EXPECT_FALSE(blade->IsUsed()) << "the action waits";
+    if (blade->IsUsed()) wokeAfterLanding = landedAt > 0;
+  }
+  EXPECT_TRUE(Won());
+  EXPECT_TRUE(zoneView) << "the camera zone over the first gap opened its view";
+  EXPECT_TRUE(wokeAfterLanding);
+  EXPECT_TRUE(piston->IsUsed());
+  for (auto& p : swing->swingsPieces) EXPECT_FALSE(p->isKinematic) << "the swing hangs free";
+  EXPECT_FALSE(arrow->arrowObject->gameObject()->activeSelf()) << "hidden on the second flight";
+}
+
+TEST_F(Skyline, ThePlatformHandleGrabbedByThePlayerBringsTheCameraOntoItsTorso) {
+  auto* relay = Find("Props/PlatformHandle")->GetComponent<GrabEventSender>();
+  ASSERT_TRUE(relay);
+  CameraFollow* cam = LevelCamera::Camera();
+  cam->StopTempFollow();
+  GrabLimb hand = SPlayer::instance->controller->physicsController->grabLimbs.at(0);
+  relay->OnGrab(hand, relay->GetComponent<engine::Rigidbody>());
+  ASSERT_FALSE(cam->TempCoroutineStoped());
+  const TempFollowSettings& f = cam->currentRunningSettings;
+  EXPECT_EQ(f.target.get(), LevelCamera::PlayerSpine());
+  EXPECT_EQ(f.targetCamSize, 9);
+  EXPECT_EQ(f.offset, (engine::Vec3{3, 3, 0}));
+  EXPECT_FLOAT_EQ(f.inTransitionTime, 0.2f);
+}
+
+TEST_F(Skyline, AfterARestartOfTheLevelOnlyTheNewScenesPropsHearTheBus) {
+  GameController* first = GameController::instance;
+  ASSERT_TRUE(first);
+  game.Step(30, 0.02f);
+  first->RestartLevel();
+  for (int i = 0; i < 200 && (GameController::instance == first || !GameController::instance); ++i)
+    game.Step(1, 0.02f);
+  ASSERT_TRUE(GameController::instance && GameController::instance != first);
+  game.Step(10, 0.02f);
+  game.log().Clear();
+  EventManager::instance()->TriggerEvent(OnInGameRestartEvent{});
+  int heard = 0;
+  for (auto& l : game.log().Lines()) heard += l.text == "e ";
+  EXPECT_EQ(heard, 1) << "the level's one grab rod, not the unloaded one too";
+}
+
+}  // namespace
