@@ -64,7 +64,7 @@ TEST_F(Skyline, TheWinScriptFliesThroughTheCameraZoneWakesTheGapAndWins) {
   float landedAt = -1;
   for (int f = 0; f < 2000 && !Won(); ++f) {
     game.Step(1, 0.02f);
-    if (!cam->TempCoroutineStoped() && cam->currentRunningSettings.targetCamSize == 11) zoneView = true;
+    if (!cam->TempCoroutineStoped() && cam->currentRunningSettings.targetCamSize == 16) zoneView = true;
     engine::Transform* spine = LevelCamera::PlayerSpine();
     if (landedAt < 0 && spine && spine->position().x > 35 && spine->position().x < 41 && spine->position().y < 3)
       landedAt = engine::Time::time();
@@ -80,12 +80,12 @@ TEST_F(Skyline, TheWinScriptFliesThroughTheCameraZoneWakesTheGapAndWins) {
 }
 
 TEST_F(Skyline, ThePlatformHandleGrabbedByThePlayerBringsTheCameraOntoItsTorso) {
-  auto* relay = Find("Props/PlatformHandle")->GetComponent<GrabEventSender>();
+  auto* relay = Find("Props/PlatformA/PlatformHandle")->GetComponent<GrabEventSender>();
   ASSERT_TRUE(relay);
   CameraFollow* cam = LevelCamera::Camera();
   cam->StopTempFollow();
   GrabLimb hand = SPlayer::instance->controller->physicsController->grabLimbs.at(0);
-  relay->OnGrab(hand, relay->GetComponent<engine::Rigidbody>());
+  relay->OnGrab(hand, relay->GetComponentInParent<engine::Rigidbody>());
   ASSERT_FALSE(cam->TempCoroutineStoped());
   const TempFollowSettings& f = cam->currentRunningSettings;
   EXPECT_EQ(f.target.get(), LevelCamera::PlayerSpine());
