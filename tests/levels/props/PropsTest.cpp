@@ -367,6 +367,16 @@ TEST_F(Props, AGrabRodHangsUntilGrabbedOrTouchedAndGoesBackAtARestart) {
   grab->resetToStart = false;
   EventManager::instance()->TriggerEvent(OnInGameRestartEvent{});
   EXPECT_FALSE(rod->isKinematic) << "left where it is";
+
+  // A rod that never waits is put back still, not with the swing it had.
+  grab->resetToStart = true;
+  grab->waitForGrab = false;
+  s.Step(10);
+  EXPECT_GT(rod->velocity().magnitude(), 0.5f);
+  EventManager::instance()->TriggerEvent(OnInGameRestartEvent{});
+  EXPECT_FALSE(rod->isKinematic);
+  EXPECT_NEAR(rod->transform()->position().y, 70, 1e-4f);
+  EXPECT_EQ(rod->velocity(), (Vec3{0, 0, 0}));
 }
 
 TEST_F(Props, APropsRestartListenerGoesWithItsObject) {
@@ -539,6 +549,7 @@ TEST_F(Props, ABeamLaysItsThreeCollidersOverItsSlicedSprite) {
   EXPECT_NEAR(beam->topCollider->center.y, 0.85f, 1e-6f);
   EXPECT_NEAR(beam->bottomCollider->size.y, 0.2f, 1e-6f);
   EXPECT_NEAR(beam->bottomCollider->center.y, -0.9f, 1e-6f);
+  EXPECT_EQ(beam->topCollider->size.z, 1) << "a box keeps its depth: one of none would touch nothing";
 }
 
 TEST_F(Props, TheRunJumpArrowShowsMovesAndPoints) {
