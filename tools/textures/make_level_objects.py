@@ -24,7 +24,8 @@ are sliced: their sheets give the borders, the post's pivot at its foot.
 Ziplines: a 0.2 m wide pole whose 0.2 m cap and foot stay their size when the pole is stretched (its sheet names the borders, pivot
 at the foot), a 1 x 0.06 m cable piece stretched along +x from its left end,
 and a 0.3 x 0.2 m trolley. Glass: a 1 m pane drawn near white and half clear
-so its sprite colour tints it."""
+so its sprite colour tints it. Water: a 1 m square that only marks the
+water's size in the editor."""
 import math
 import random
 import os
@@ -310,6 +311,15 @@ def glass_pane(w=100, h=100):
     return img
 
 
+def water_preview(w=100, h=100):
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            edge = x < 2 or y < 2 or x >= w - 2 or y >= h - 2
+            img[y][x] = (20, 60, 120, 255) if edge else (60, 140, 210, 160)
+    return img
+
+
 def write_sheet(path, texture, frames):
     import json
     here = os.path.dirname(os.path.abspath(__file__))
@@ -442,6 +452,7 @@ def main():
                 {"cable": {"rect": [0, 0, 100, 6], "pivot": [0, 0.5]}})
     write_png("Sprites/LevelObjects/ZiplineTrolley.png", 30, 20, trolley())
     write_png("Sprites/LevelObjects/GlassPane.png", 100, 100, glass_pane())
+    write_png("Sprites/LevelObjects/WaterPreview.png", 100, 100, water_preview())
 
 
 if __name__ == "__main__":
