@@ -20,12 +20,15 @@
 #include "levels/LevelController.h"
 #include "levels/events/OnInGameRestartEvent.h"
 #include "levels/game/GameController.h"
+#include "levels/glass/Glass.h"
+#include "levels/glass/NewGlass.h"
 #include "levels/objects/LevelCamera.h"
 #include "levels/props/Piston.h"
 #include "levels/props/RotatingBlade.h"
 #include "levels/props/RunJumpDirectionArrow.h"
 #include "levels/props/Swings.h"
 #include "levels/wiring/GrabEventSender.h"
+#include "levels/wiring/MapEvent.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -60,21 +63,33 @@ TEST_F(Skyline, TheWinScriptFliesThroughTheCameraZoneWakesTheGapAndWins) {
   ASSERT_TRUE(engine::ScriptedInput::StartFile("tests/e2e/scripts/level_12_win.json"));
   CameraFollow* cam = LevelCamera::Camera();
   ASSERT_TRUE(cam);
-  bool zoneView = false, wokeAfterLanding = false;
-  float landedAt = -1;
+  // A broken pane goes, its shards stay.
+  engine::Ref<NewGlass> paneA(Find("Glass/PaneA")->GetComponent<NewGlass>());
+  engine::Ref<NewGlass> paneB(Find("Glass/PaneB")->GetComponent<NewGlass>());
+  engine::Ref<Glass> jointed(Find("Glass/JointedPaneB")->GetComponent<Glass>());
+  ASSERT_TRUE(paneA && paneB && jointed);
+  auto* landing = Find("Events/LandingB")->GetComponent<MapEvent>();
+  ASSERT_TRUE(landing);
+  bool zoneView = false;
+  float enteredAt = -1, wokeAt = -1;
   for (int f = 0; f < 2000 && !Won(); ++f) {
     game.Step(1, 0.02f);
     if (!cam->TempCoroutineStoped() && cam->currentRunningSettings.targetCamSize == 16) zoneView = true;
-    engine::Transform* spine = LevelCamera::PlayerSpine();
-    if (landedAt < 0 && spine && spine->position().x > 35 && spine->position().x < 41 && spine->position().y < 3)
-      landedAt = engine::Time::time();
-    if (landedAt > 0 && engine::Time::time() < landedAt + 0.2f) EXPECT_FALSE(blade->IsUsed()) << "the action waits";
-    if (blade->IsUsed()) wokeAfterLanding = landedAt > 0;
+    if (enteredAt < 0 && landing->triggerEnterEvent.currentEventState == MapEvent::EventState::used)
+      enteredAt = engine::Time::time();
+    if (wokeAt < 0 && blade->IsUsed()) wokeAt = engine::Time::time();
   }
   EXPECT_TRUE(Won());
   EXPECT_TRUE(zoneView) << "the camera zone over the first gap opened its view";
-  EXPECT_TRUE(wokeAfterLanding);
+  ASSERT_GT(enteredAt, 0) << "the landing zone was entered";
+  EXPECT_NEAR(wokeAt - enteredAt, 0.3f, 0.03f) << "the gap wakes its delay after the landing";
   EXPECT_TRUE(piston->IsUsed());
+  EXPECT_TRUE(!paneA || paneA->created_shards) << "crashed through the first pane";
+  EXPECT_TRUE(!paneB || paneB->created_shards) << "and the second";
+  int broken = 0;
+  if (jointed)
+    for (auto& p : jointed->glassPieces) broken += p.isBroken;
+  EXPECT_TRUE(!jointed || broken > 0) << "the jointed pane came apart";
   for (auto& p : swing->swingsPieces) EXPECT_FALSE(p->isKinematic) << "the swing hangs free";
   EXPECT_FALSE(arrow->arrowObject->gameObject()->activeSelf()) << "hidden on the second flight";
 }
