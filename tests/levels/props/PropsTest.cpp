@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "character/RoleScene.h"
+#include "core/camera/CameraFollow.h"
 #include "core/events/EventManager.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -328,6 +329,25 @@ TEST_F(Props, ASwingRunsItsEventOncePerPieceEachTimeItIsSwitched) {
   for (auto& p : sw->swingsPieces) EXPECT_TRUE(p->isKinematic);
   sw->LevelReset();
   EXPECT_NEAR(sw->swingsPieces[1]->transform()->position().y, 60, 1e-4f);
+}
+
+TEST_F(Props, TheSwingsCameraViewWidensOnTheCamerasOwnTarget) {
+  CameraFollow* cam = CameraFollow::inst();
+  Object* target = Object::Create("Target");
+  cam->set_target(target->transform());
+  cam->followOffset = {1, 2, 0};
+  auto* sw = Object::Create("Swings")->AddComponent<Swings>();
+  sw->ActivateCameraViewOnParkourLevel9();
+  ASSERT_FALSE(cam->TempCoroutineStoped());
+  const TempFollowSettings& f = cam->currentRunningSettings;
+  EXPECT_EQ(f.target.get(), target->transform());
+  EXPECT_EQ(f.delayBeforeFollow, 0);
+  EXPECT_EQ(f.inTransitionTime, 2);
+  EXPECT_EQ(f.followTime, 5);
+  EXPECT_EQ(f.outTransitionTime, 2);
+  EXPECT_EQ(f.targetCamSize, 20);
+  EXPECT_EQ(f.offset, (Vec3{1, 2, 0}));
+  cam->StopTempFollow();
 }
 
 // --- grab handle ---

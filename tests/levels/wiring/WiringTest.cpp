@@ -15,6 +15,10 @@
 #include "levels/LevelController.h"
 #include "levels/events/GameStartEvent.h"
 #include "levels/events/OnInGameRestartEvent.h"
+#include "levels/objects/BrickWall.h"
+#include "levels/objects/EButton.h"
+#include "levels/objects/EWire.h"
+#include "levels/objects/LevelInteractable.h"
 #include "levels/objects/Liquid.h"
 #include "levels/objects/PhysBody.h"
 #include "levels/scripts/CameraLevelHelpers.h"
@@ -579,6 +583,25 @@ TEST_F(Wiring, ALiquidSetsItsMeshsSortingOrder) {
   o->AddComponent<Liquid>()->orderInLayer = 7;
   o->SetActive(true);
   EXPECT_EQ(mesh->sortingOrder, 7);
+}
+
+TEST_F(Wiring, TheEditorOnlyMarkersLoadFromASceneAndDoNothing) {
+  const char* doc = R"({ "objects": [
+    { "name": "Wall", "components": [ { "type": "SpriteRenderer" }, { "type": "BoxCollider" },
+      { "type": "BrickWall", "spriteRenderer": "Wall", "mTransform": "Wall", "boxCollider": "Wall",
+        "tileUnitSize": [0.5, 0.25], "transformCurrentSize": [4, 2, 1], "tileSize": { "x": 8, "y": 8 } } ] },
+    { "name": "Button", "components": [ { "type": "EButton", "buttonPressedY": -0.1, "buttonUnpressedY": 0.05 } ] },
+    { "name": "Wire", "components": [ { "type": "EWire" }, { "type": "LevelInteractable" } ] }
+  ] })";
+  auto roots = engine::SceneLoader::BuildScene(engine::Json::parse(doc), "markers");
+  ASSERT_EQ(roots.size(), 3u);
+  EXPECT_FALSE(s.log.Contains("unknown")) << "every marker type is registered";
+  auto* wall = roots[0]->GetComponent<BrickWall>();
+  ASSERT_TRUE(wall);
+  EXPECT_EQ(wall->tileSize.x, 8);
+  EXPECT_TRUE(wall->spriteRenderer && wall->boxCollider && wall->mTransform);
+  EXPECT_FLOAT_EQ(roots[1]->GetComponent<EButton>()->buttonPressedY, -0.1f);
+  EXPECT_TRUE(roots[2]->GetComponent<EWire>() && roots[2]->GetComponent<LevelInteractable>());
 }
 
 // --- scene lifetime ---
