@@ -1,5 +1,13 @@
 #include "core/effects/FX.h"
 
+#include <cmath>
+
+#include "core/effects/Effect.h"
+#include "core/pools/Pool.h"
+#include "engine/Transform.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+
 #include "core/effects/EffectsManager.h"
 #include "core/save/GameData_v2.h"
 #include "core/save/GameDataContainer.h"
@@ -67,6 +75,30 @@ void FX::Particle(const std::string& name, engine::Vec2 position, float rotation
     return;
   }
   Log::Error("No particle template named " + name);
+}
+
+void FX::GlassBreak(engine::MeshRenderer* glas_mesh_rend, engine::MeshFilter* mesh_filter, float area) {
+  if (!glas_mesh_rend) return;
+  Effect* e = Pool::Get<Effect>("glass_debris");
+  if (!e) return;
+  engine::Transform* shard = glas_mesh_rend->transform();
+  e->transform()->SetPositionAndRotation(shard->position(), shard->rotation());
+  auto* ps = dynamic_cast<engine::ParticleSystem*>(e->particle.get());
+  if (!ps) ps = e->GetComponentInChildren<engine::ParticleSystem>();
+  if (ps) {
+    ps->shapeMesh = mesh_filter ? mesh_filter->sharedMesh : nullptr;
+    ps->shapeMeshScale = shard->lossyScale();
+    engine::ParticleBurst burst;
+    burst.time = 0;
+    burst.count = static_cast<int>(std::lround(MRandom::Range(100 * area, 150 * area)));
+    ps->SetBurst(0, burst);
+    ps->loop = false;
+    // A pooled effect may still count as playing from its last burst.
+    ps->Stop();
+    ps->Play();
+  }
+  engine::Vec3 at = e->transform()->position();
+  EffectsManager::PlaySound_SlightRandom("glass_break", {at.x, at.y}, 1);
 }
 
 TUMBLER_COMPONENT(FX);

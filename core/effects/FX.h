@@ -7,6 +7,11 @@
 #include "core/seams/IGameSystem.h"
 #include "engine/Component.h"
 
+namespace engine {
+class MeshRenderer;
+class MeshFilter;
+}  // namespace engine
+
 class FX : public engine::Component, public IGameSystem {
  public:
   static inline FX* inst = nullptr;
@@ -19,6 +24,8 @@ class FX : public engine::Component, public IGameSystem {
   Decal* CreateDecal(engine::Vec2 position, float scale);
   void BloodSplatter(engine::Vec2 position, float scale);
   void Particle(const std::string& name, engine::Vec2 position, float rotation);
+  // A burst of pooled "glass_debris" over the shard's mesh, sized by its area.
+  static void GlassBreak(engine::MeshRenderer* glas_mesh_rend, engine::MeshFilter* mesh_filter, float area);
   void OnDestroy() override {
     if (inst == this) inst = nullptr;
   }

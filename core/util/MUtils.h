@@ -1,7 +1,13 @@
 #pragma once
 // Collision strength and screen-to-world conversions.
-#include "engine/Math.h"
 #include <cmath>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+class SpriteRenderer;
+}
 
 class MUtils {
  public:
@@ -13,5 +19,8 @@ class MUtils {
     return sum;
   }
   // A screen-pixel offset in world units of an orthographic camera of size camSize.
+  // The renderer's local rectangle in the world, z = 0: bottom-left,
+  // top-left, top-right, bottom-right. `corners` grows to four if shorter.
+  static void WorldCorners(const engine::SpriteRenderer* renderer, std::vector<engine::Vec3>& corners);
   static engine::Vec2 FromScreenToWorld(engine::Vec2 v, float camSize, float screenWidth, float screenHeight);
 };

@@ -1,5 +1,7 @@
 #include "engine/render/ParticleSystem.h"
 
+#include "engine/render/MeshRenderer.h"
+
 #include <algorithm>
 
 #include "engine/Object.h"
@@ -31,6 +33,12 @@ void ParticleSystem::OnEnable() {
   if (playOnAwake) Play();
 }
 
+void ParticleSystem::SetBurst(int index, const ParticleBurst& burst) {
+  if (index < 0) return;
+  if (bursts.size() <= static_cast<size_t>(index)) bursts.resize(static_cast<size_t>(index) + 1);
+  bursts[static_cast<size_t>(index)] = burst;
+}
+
 void ParticleSystem::Play() {
   if (playing_) return;
   playing_ = true;
@@ -55,6 +63,19 @@ void ParticleSystem::Spawn(const Mat4& toWorld, const Quat& rot) {
   float ang = (Random01() * 2 - 1) * shapeAngle * kDeg2Rad;
   Vec3 dir{-std::sin(ang), std::cos(ang), 0};
   Vec3 offset = shapeRadius > 0 ? Vec3{(Random01() * 2 - 1) * shapeRadius, 0, 0} : Vec3{};
+  if (shapeMesh && shapeMesh->triangles.size() >= 3) {
+    const auto& tris = shapeMesh->triangles;
+    const auto& verts = shapeMesh->vertices;
+    size_t t = std::min(static_cast<size_t>(Random01() * static_cast<float>(tris.size() / 3)), tris.size() / 3 - 1) * 3;
+    auto vertex = [&](size_t k) {
+      int i = tris[t + k];
+      return i >= 0 && static_cast<size_t>(i) < verts.size() ? verts[static_cast<size_t>(i)] : Vec3{};
+    };
+    float u = Random01(), v = Random01();
+    if (u + v > 1) u = 1 - u, v = 1 - v;
+    Vec3 a = vertex(0), b = vertex(1), c = vertex(2);
+    offset = Vec3::Scale(a + (b - a) * u + (c - a) * v, shapeMeshScale);
+  }
   float speed = vary(startSpeed);
   if (simulationSpace == ParticleSystemSimulationSpace::World) {
     p.position = toWorld.MultiplyPoint(offset);

@@ -5,6 +5,7 @@
 // With collision on, particles meet physics colliders on the chosen layers:
 // they bounce, slow down and age at each hit, and the hits of a step are
 // handed to the components that listen for them.
+#include <memory>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -14,6 +15,7 @@
 namespace engine {
 
 class Object;
+class Mesh;
 
 // A particle meeting a collider: the world point and surface normal of the
 // hit, the particle's world velocity as it arrived, and the collider hit.
@@ -73,6 +75,11 @@ class ParticleSystem : public Renderer {
   // ---- shape: a cone around the local up axis ----
   float shapeAngle = 25;   // degrees either side
   float shapeRadius = 0;   // spawn offset across the cone's base
+  // Set at run time: particles start on a random point of a random triangle
+  // of this mesh (its vertices scaled by shapeMeshScale) instead of the cone's
+  // base; they still leave along the cone.
+  std::shared_ptr<const Mesh> shapeMesh;
+  Vec3 shapeMeshScale{1, 1, 1};
   // ---- over lifetime ----
   bool useColorOverLifetime = false;
   Gradient colorOverLifetime;
@@ -94,6 +101,8 @@ class ParticleSystem : public Renderer {
   int GetCollisionEvents(Object* other, std::vector<ParticleCollisionEvent>& out) const;
   int collisionEventCount() const { return static_cast<int>(hits_.size()); }
 
+  // Replaces burst `index` (the list grows to reach it); takes effect from the next Play.
+  void SetBurst(int index, const ParticleBurst& burst);
   void Play();
   // Stops emitting; `clear` also removes the live particles.
   void Stop(bool clear = false);

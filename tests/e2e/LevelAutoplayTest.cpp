@@ -126,6 +126,25 @@ TEST_P(JumpAndGrabAutoplay, TheScriptClimbsAndJumpsToAWin) {
 INSTANTIATE_TEST_SUITE_P(Scripts, JumpAndGrabAutoplay,
                          ::testing::Values("level_20_win.json", "level_20_detour.json"));
 
+// Skyline: two flights over the rooftops' gaps, under the props that the
+// landing wakes, to the finish flag; a first win at difficulty 1 pays 1200.
+TEST(SkylineAutoplay, TheShippedScriptWinsAndTheWinIsKept) {
+  const std::string id = LevelRecord("level_12").value("internalId", "");
+  ASSERT_FALSE(id.empty());
+  testing_support::TempDir dir;
+  int rc = -1;
+  const std::string out = RunGame("--headless --scene level_12 --autoplay tests/e2e/scripts/level_12_win.json"
+                                  " --frames 2400 --data-dir " + dir.path().string(),
+                                  &rc);
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("Level end: level_12 success 1 type parkour"), std::string::npos) << out;
+  EXPECT_EQ(out.find("[E]"), std::string::npos) << "a won level logs no error:\n" << out;
+  EXPECT_EQ(out.find("unresolved"), std::string::npos) << out;
+  EXPECT_EQ(out.find("call skipped"), std::string::npos) << out;
+  EXPECT_NE(out.find("LoadStage: RunB (RunStageController)"), std::string::npos);
+  ExpectOneWinKept(dir.path(), id, 1200);
+}
+
 }  // namespace
 
 namespace {

@@ -13,7 +13,19 @@ are drawn light so a sprite colour tints them. Hazards: the barrel
 0.6 x 0.9 m, the crate 1 m, the saw blade 1 m across, the cannonball
 0.4 m, the cannon's base 1 x 0.6 m and barrel 1.2 x 0.3 m along +x, the
 mine 0.4 x 0.2 m, the zapper 0.6 x 0.3 m, a 1 x 0.3 m bed of embers and a
-0.4 x 0.6 m flame."""
+0.4 x 0.6 m flame. Props: a rope link 0.15 x 0.5 m, a swing seat
+1 x 0.15 m, a steel bar 0.1 x 1 m (pull-up posts and grab rods), a girder
+1 x 0.3 m (beams), a platform plate 2 x 0.3 m, the piston's base 0.8 x 0.4 m,
+rod 1 x 0.16 m along +x and head 0.8 x 0.25 m, a razor 1.2 x 0.16 m, a
+booster chevron 0.5 m pointing along +x (drawn white, tinted by the booster)
+and the spring's plate 1.2 x 0.15 m and coil 0.5 x 0.5 m. The pull-up post
+(0.1 m wide, a 0.2 m foot and a 0.2 m cap) and the girder (0.06 m flanges)
+are sliced: their sheets give the borders, the post's pivot at its foot.
+Ziplines: a 0.2 m wide pole whose 0.2 m cap and foot stay their size when the pole is stretched (its sheet names the borders, pivot
+at the foot), a 1 x 0.06 m cable piece stretched along +x from its left end,
+and a 0.3 x 0.2 m trolley. Glass: a 1 m pane drawn near white and half clear
+so its sprite colour tints it. Water: a 1 m square that only marks the
+water's size in the editor."""
 import math
 import random
 import os
@@ -257,6 +269,66 @@ def box(w, h, fill, edge):
     return img
 
 
+def zipline_pole(w=20, h=100, cap=20):
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            end = y < cap or y >= h - cap
+            shade = int(40 * (1 - abs(x + 0.5 - w / 2) / (w / 2)))
+            if end:
+                img[y][x] = (60 + shade, 60 + shade, 70 + shade, 255)
+            elif 5 <= x < w - 5:
+                img[y][x] = (150 + shade, 120 + shade, 70, 255)
+    return img
+
+
+def cable(w=100, h=6):
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            v = 40 + (20 if (x // 4 + y) % 2 else 0)
+            img[y][x] = (v, v, v + 5, 255)
+    return img
+
+
+def trolley(w=30, h=20):
+    img = box(w, h, (170, 60, 50, 255), (60, 25, 20, 255))
+    for x in (8, w - 9):
+        for y in range(3):
+            img[y][x - 2:x + 3] = [(30, 30, 30, 255)] * 5
+    return img
+
+
+def glass_pane(w=100, h=100):
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            rim = x < 3 or y < 3 or x >= w - 3 or y >= h - 3
+            shine = abs((x - y) - 20) < 6 or abs((x - y) - 34) < 3
+            a = 230 if rim else (190 if shine else 110)
+            v = 235 if rim or shine else 215
+            img[y][x] = (v, v + 10, 255, a)
+    return img
+
+
+def water_preview(w=100, h=100):
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            edge = x < 2 or y < 2 or x >= w - 2 or y >= h - 2
+            img[y][x] = (20, 60, 120, 255) if edge else (60, 140, 210, 160)
+    return img
+
+
+def write_sheet(path, texture, frames):
+    import json
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = os.path.join(here, "..", "..", "data", path)
+    with open(out, "w") as f:
+        json.dump({"pixelsPerUnit": 100, "texture": texture, "sprites": frames}, f, indent=1, sort_keys=True)
+        f.write("\n")
+
+
 def embers(w=100, h=30, seed=7):
     rng = random.Random(seed)
     img = canvas(w, h)
@@ -276,6 +348,60 @@ def flame(w=40, h=60):
             if abs(x + 0.5 - w / 2) <= half:
                 core = 1 - abs(x + 0.5 - w / 2) / max(half, 1)
                 img[y][x] = (255, int(120 + 120 * core * t), int(40 * core), 255)
+    return img
+
+
+def rope_link(w=15, h=50):
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            twist = (y // 5 + (x > w // 2)) % 2
+            img[y][x] = (170, 130, 70, 255) if twist else (135, 100, 50, 255)
+    return img
+
+
+def girder(w=100, h=30):
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            flange = y < 6 or y >= h - 6
+            web = abs((x % 30) - (y * 30 // h)) < 3 or abs((x % 30) - (30 - y * 30 // h)) < 3
+            if flange:
+                img[y][x] = (150, 70, 55, 255)
+            elif web:
+                img[y][x] = (125, 55, 45, 255)
+    return img
+
+
+def chevron(w=50, h=50):
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            d = abs(y + 0.5 - h / 2)
+            # A thick ">" whose tip sits at the right edge.
+            tip = w - 4 - d
+            if tip - 14 <= x <= tip:
+                img[y][x] = (255, 255, 255, 255)
+    return img
+
+
+def coil(w=50, h=50):
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            if (y // 6) % 2 == 0 and 4 <= x < w - 4:
+                img[y][x] = (170, 175, 185, 255)
+            elif x < 6 or x >= w - 6:
+                img[y][x] = (110, 115, 125, 255)
+    return img
+
+
+def post(w=10, h=100):
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            cap = y < 20 or y >= h - 20
+            img[y][x] = (90, 94, 102, 255) if cap else (170, 175, 185, 255)
     return img
 
 
@@ -300,6 +426,33 @@ def main():
     write_png("Sprites/LevelObjects/Zapper.png", 60, 30, box(60, 30, (200, 190, 60, 255), (60, 60, 60, 255)))
     write_png("Sprites/LevelObjects/Embers.png", 100, 30, embers())
     write_png("Sprites/LevelObjects/Flame.png", 40, 60, flame())
+    steel, steel_edge = (150, 155, 165, 255), (70, 74, 82, 255)
+    write_png("Sprites/LevelObjects/RopeLink.png", 15, 50, rope_link())
+    write_png("Sprites/LevelObjects/SwingSeat.png", 100, 15, box(100, 15, (160, 110, 60, 255), (90, 60, 30, 255)))
+    write_png("Sprites/LevelObjects/SteelBar.png", 10, 100, box(10, 100, steel, steel_edge))
+    write_png("Sprites/LevelObjects/Girder.png", 100, 30, girder())
+    write_png("Sprites/LevelObjects/PlatformPlate.png", 200, 30, box(200, 30, (90, 140, 180, 255), (40, 70, 95, 255)))
+    write_png("Sprites/LevelObjects/PistonBase.png", 80, 40, box(80, 40, (80, 85, 95, 255), (40, 42, 48, 255)))
+    write_png("Sprites/LevelObjects/PistonRod.png", 100, 16, box(100, 16, (200, 205, 215, 255), steel_edge))
+    write_png("Sprites/LevelObjects/PistonHead.png", 80, 25, box(80, 25, (210, 90, 40, 255), (110, 45, 20, 255)))
+    write_png("Sprites/LevelObjects/Razor.png", 120, 16, box(120, 16, (215, 220, 230, 255), (120, 20, 20, 255)))
+    write_png("Sprites/LevelObjects/BoosterArrow.png", 50, 50, chevron())
+    write_png("Sprites/LevelObjects/SpringPlate.png", 120, 15, box(120, 15, (230, 190, 40, 255), (120, 95, 20, 255)))
+    write_png("Sprites/LevelObjects/SpringCoil.png", 50, 50, coil())
+    write_png("Sprites/LevelObjects/PullUpPost.png", 10, 100, post())
+    write_sheet("Sprites/LevelObjects/PullUpPost.json", "Sprites/LevelObjects/PullUpPost",
+                {"post": {"rect": [0, 0, 10, 100], "border": [0, 20, 0, 20], "pivot": [0.5, 0]}})
+    write_sheet("Sprites/LevelObjects/Girder.json", "Sprites/LevelObjects/Girder",
+                {"girder": {"rect": [0, 0, 100, 30], "border": [0, 6, 0, 6], "pivot": [0.5, 0.5]}})
+    write_png("Sprites/LevelObjects/ZiplinePole.png", 20, 100, zipline_pole())
+    write_sheet("Sprites/LevelObjects/ZiplinePole.json", "Sprites/LevelObjects/ZiplinePole",
+                {"pole": {"rect": [0, 0, 20, 100], "border": [0, 20, 0, 20], "pivot": [0.5, 0]}})
+    write_png("Sprites/LevelObjects/ZiplineCable.png", 100, 6, cable())
+    write_sheet("Sprites/LevelObjects/ZiplineCable.json", "Sprites/LevelObjects/ZiplineCable",
+                {"cable": {"rect": [0, 0, 100, 6], "pivot": [0, 0.5]}})
+    write_png("Sprites/LevelObjects/ZiplineTrolley.png", 30, 20, trolley())
+    write_png("Sprites/LevelObjects/GlassPane.png", 100, 100, glass_pane())
+    write_png("Sprites/LevelObjects/WaterPreview.png", 100, 100, water_preview())
 
 
 if __name__ == "__main__":

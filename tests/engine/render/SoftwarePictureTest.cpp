@@ -254,3 +254,60 @@ TEST(Particles, EmitMoveDieAndReuseStorage) {
   ps->Stop(true);
   EXPECT_EQ(ps->particleCount(), 0);
 }
+
+TEST(SoftwarePicture, AWaterMeshIsDarkerBelowAndLighterOnItsCrests) {
+  PictureScene sc;
+  auto* mo = Object::Create("Water");
+  auto* filter = mo->AddComponent<MeshFilter>();
+  auto* rend = mo->AddComponent<MeshRenderer>();
+  MaterialPropertyBlock tint;
+  tint.SetColor("_Color", {0.2f, 0.4f, 0.8f, 1});
+  rend->SetPropertyBlock(tint);
+  Mesh* mesh = filter->mesh();
+  // Two columns from x = -8 to 8, 4 high; the right top raised 1 above rest.
+  mesh->vertices = {{-8, -4, 0}, {-8, 0, 0}, {8, -4, 0}, {8, 1, 0}};
+  mesh->uv4 = {{0, 0, -4, -4}, {0, 1, 0, 0}, {1, 0, -4, -4}, {1, 1, 1, 1}};
+  mesh->triangles = {0, 1, 3, 0, 3, 2};
+  Surface pic = sc.Picture();
+  uint32_t low = pic.At(30, 88), high = pic.At(30, 52), crest = pic.At(178, 45);
+  EXPECT_LT(B(low) + 40, B(high)) << "darker towards the bottom";
+  EXPECT_GT(B(low), 80);
+  EXPECT_GT(R(crest), R(high) + 60) << "the raised crest is lighter";
+  EXPECT_EQ(pic.At(30, 20), Rgb(0, 0, 255)) << "nothing above the surface";
+}
+
+TEST(SoftwarePicture, ParticlesOfAMeshShapeStartOnItsTriangles) {
+  PictureScene sc;
+  auto* o = Object::Create("Burst");
+  o->transform()->set_position({2, 1, 0});
+  auto* ps = o->AddComponent<ParticleSystem>();
+  ps->playOnAwake = false;
+  ps->loop = false;
+  ps->rateOverTime = 0;
+  ps->startSpeed = 0;
+  ps->maxParticles = 500;
+  auto mesh = std::make_shared<Mesh>();
+  mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  mesh->triangles = {0, 1, 2};
+  ps->shapeMesh = mesh;
+  ps->shapeMeshScale = {2, 3, 1};
+  ParticleBurst burst;
+  burst.count = 300;
+  ps->SetBurst(0, burst);
+  ps->Play();
+  ps->Simulate(0.01f);
+  ASSERT_EQ(ps->particleCount(), 300);
+  for (auto& p : ps->particles()) {
+    float u = (p.position.x - 2) / 2, v = (p.position.y - 1) / 3;
+    EXPECT_GE(u, -1e-4f);
+    EXPECT_GE(v, -1e-4f);
+    EXPECT_LE(u + v, 1 + 1e-4f);
+  }
+  // A new count for the next play.
+  burst.count = 7;
+  ps->SetBurst(0, burst);
+  ps->Stop(true);
+  ps->Play();
+  ps->Simulate(0.01f);
+  EXPECT_EQ(ps->particleCount(), 7);
+}
