@@ -313,13 +313,21 @@ TEST_F(Panes, AWarmPoolHandsBackTheSameShards) {
   NewGlass* g = Pane(1, 2);
   g->BreakGlass({0, 10, 0});
   auto first = Shards();
-  for (GlassShard* sh : first) sh->Push();
+  for (GlassShard* sh : first) {
+    sh->rb->set_velocity({3, 4, 0});
+    sh->rb->set_angularVelocity({0, 0, 5});
+    sh->Push();
+  }
   s.Step(1);
   const size_t made = Object::FindObjectsOfType<GlassShard>(true).size();
   for (int i = 0; i < 5; ++i) {
     NewGlass* again = Pane(1, 2, {0, 10.0f + 5 * i, 0});
     again->BreakGlass({0, 10.0f + 5 * i, 0});
-    for (GlassShard* sh : Shards()) sh->Push();
+    for (GlassShard* sh : Shards()) {
+      EXPECT_EQ(sh->rb->velocity().magnitude(), 0) << "a reused shard starts still";
+      EXPECT_EQ(sh->rb->angularVelocity().magnitude(), 0);
+      sh->Push();
+    }
     s.Step(1);
   }
   EXPECT_LE(Object::FindObjectsOfType<GlassShard>(true).size(), std::max<size_t>(made, 12));
