@@ -159,6 +159,7 @@ TEST_F(TwoPole, TheDriveTakesTheHandToTheEndAndLetsGoHalfAUnitBeforeIt) {
   float after = Vec2::Distance(Vec2(z->end()), Vec2(HandEnd(right)));
   EXPECT_GT(before, 0.45f);
   EXPECT_LT(after, 0.55f);
+  EXPECT_FALSE(s.canvas().IsUngrabButtonActive()) << "nothing left to let go of";
   s.Step(1);
   EXPECT_EQ(sc->ziplineJoint.get(), nullptr);
   z->AttachStick(sc, right);
