@@ -355,3 +355,33 @@ TEST(OlderGlass, EachPieceSoundsOnceWhenItsJointBreaks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NewLevelObjectTemplates, EachLoadsWithItsReferences) {
+  role_test::RoleScene s;
+  const char* names[] = {"LevelObjects/NewGlass", "LevelObjects/Glass", "LevelObjects/GlassShard",
+                         "LevelObjects/Water", "LevelObjects/NewZipline", "LevelObjects/Zipline",
+                         "LevelObjects/ZiplineCable", "Particles/GlassDebris"};
+  float x = 0;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    Object* o = Object::Instantiate(engine::Resources::LoadTemplate(name), {x, 30, 0}, engine::Quat::identity());
+    x += 20;
+    ASSERT_NE(o, nullptr);
+  }
+  s.Step(2);
+  EXPECT_FALSE(s.log.Contains("unresolved"));
+  EXPECT_FALSE(s.log.Contains("missing"));
+  EXPECT_FALSE(s.log.Contains("not found"));
+  Pool* pool = engine::Resources::Load<Pool>("Pool");
+  ASSERT_NE(pool, nullptr);
+  bool shard = false, debris = false;
+  for (auto& t : pool->templates) {
+    shard = shard || dynamic_cast<GlassShard*>(t.get());
+    debris = debris || (dynamic_cast<Effect*>(t.get()) && t->pool_object_subtype == "glass_debris");
+  }
+  EXPECT_TRUE(shard && debris) << "the pool lists the shard and the debris";
+}
+
+}  // namespace

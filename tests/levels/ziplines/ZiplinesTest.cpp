@@ -320,3 +320,33 @@ TEST_F(Anchored, ARebuildWithoutTwoAnchorsLogsAndLeavesTheWalker) {
 }
 
 }  // namespace
+
+namespace {
+
+using Karnwood::Map::Zipline;
+
+TEST(AnchoredRide, APlayersHandOnTheHandleSetsTheWalkerGoing) {
+  role_test::RoleScene s;
+  engine::Physics::set_gravity({0, 0, 0});
+  SPlayer* p = s.Player({0, 0, 0});
+  ASSERT_NE(p, nullptr);
+  SController* sc = p->gameObject()->GetComponent<SController>();
+  sc->controllerState = SCState::physics;
+  sc->EnableSPhysicsObject(true);
+  Object* o = Place("Zipline", {0, 0, 0});
+  auto* z = o->GetComponent<Zipline>();
+  // Move the line so the handle's grip sits on the first hand's grab point.
+  auto* gripBox = z->ziplineGrab->gameObject()->GetComponent<engine::BoxCollider>();
+  Vec3 grip = z->ziplineGrab->transform()->TransformPoint(gripBox->center);
+  Vec3 hand = sc->physicsController->grabLimbs[0].grabPoint->position();
+  o->transform()->set_position(hand - grip);
+  z->Rebuild();
+  ASSERT_TRUE(z->ziplineWalker->isKinematic);
+  for (int i = 0; i < 20 && !sc->physicsController->isGrabbing(); ++i) s.Step(1);
+  ASSERT_TRUE(sc->physicsController->isGrabbing());
+  EXPECT_FALSE(z->ziplineWalker->isKinematic) << "the grab let the walker go";
+  EXPECT_FALSE(z->ziplineGrab->isKinematic);
+  engine::Physics::set_gravity({0, -9.81f, 0});
+}
+
+}  // namespace
