@@ -350,3 +350,29 @@ TEST(AnchoredRide, APlayersHandOnTheHandleSetsTheWalkerGoing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AnchoredStepBack, SwitchingBackHangsTheWalkerOnThePreviousAnchorGoingBack) {
+  role_test::RoleScene s;
+  Object* o = Place("Zipline", {0, 20, 0});
+  auto* z = o->GetComponent<Karnwood::Map::Zipline>();
+  GrabLimb hand;
+  z->OnGrab(hand, nullptr);
+  s.Step(1);
+  z->SwitchToNextAnchor();
+  ASSERT_EQ(z->currentWalkerConnection, 1);
+  z->ziplineWalker->set_velocity({3, -1, 0});
+  z->SwitchToPreviousAnchor();
+  EXPECT_EQ(z->currentWalkerConnection, 0);
+  EXPECT_EQ(z->walker->connectedBody.get(), z->anchors[0].rb.get());
+  EXPECT_NEAR((z->ziplineWalkerT->position() - z->anchors[0].t->position()).magnitude(), 0, 1e-4f);
+  Vec3 back = z->anchors[1].nextAnchorRotation * Vec3::left();
+  Vec3 v = z->ziplineWalker->velocity();
+  EXPECT_NEAR(v.magnitude(), std::sqrt(10.0f), 1e-3f) << "the speed is kept";
+  EXPECT_NEAR(Vec3::Dot(v.normalized(), back), 1, 1e-3f);
+  z->SwitchToPreviousAnchor();
+  EXPECT_EQ(z->currentWalkerConnection, 0) << "nothing before the first anchor";
+}
+
+}  // namespace
