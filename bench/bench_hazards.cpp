@@ -24,7 +24,10 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "levels/glass/GlassShard.h"
 #include "levels/glass/NewGlass.h"
+#include "levels/hazards/CircularSaw.h"
 #include "levels/hazards/ExplosiveBarrel.h"
+#include "levels/hazards/FireArea.h"
+#include "levels/hazards/ZapDevice.h"
 #include "levels/water/Water.h"
 #include "support/TempDir.h"
 
@@ -115,37 +118,93 @@ void BM_WaterFrame20Units(benchmark::State& state) {
   state.counters["columns"] = w->pointCount();
 }
 
-// Ten stickmen, each in a fire, a zapper's field and on a saw, or the same
-// scene with the hazards switched off; the physics step timed on its own.
-enum class Ten { bare, hazards, physicsOnly };
+// Time spent inside the hazards' own calls (contacts, triggers, updates),
+// with everything they set off (damage, burning, effects).
+double g_hazardSeconds = 0;
+struct HazardClock {
+  std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
+  ~HazardClock() { g_hazardSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); }
+};
+struct TimedFire : FireArea {
+  void OnTriggerEnter(engine::Collider* c) override { HazardClock t; FireArea::OnTriggerEnter(c); }
+  void OnTriggerStay(engine::Collider* c) override { HazardClock t; FireArea::OnTriggerStay(c); }
+};
+struct TimedZap : ZapDevice {
+  void Update() override { HazardClock t; ZapDevice::Update(); }
+  void OnTriggerEnter(engine::Collider* c) override { HazardClock t; ZapDevice::OnTriggerEnter(c); }
+  void OnTriggerStay(engine::Collider* c) override { HazardClock t; ZapDevice::OnTriggerStay(c); }
+};
+struct TimedSaw : CircularSaw {
+  void Update() override { HazardClock t; CircularSaw::Update(); }
+  void OnCollisionEnter(const engine::Collision& c) override { HazardClock t; CircularSaw::OnCollisionEnter(c); }
+  void OnCollisionStay(const engine::Collision& c) override { HazardClock t; CircularSaw::OnCollisionStay(c); }
+};
 
-void RunTen(benchmark::State& state, Ten mode) {
-  const bool hazards = mode == Ten::hazards;
+// Ten stickmen, each standing in a fire, a zapper's field and on a saw: the
+// hazards' own work per frame against the bare physics step of the same
+// scene, timed in the same run (the step is the physics world's fixed step
+// with the hazards switched off for it).
+void BM_TenStickmenInFireZapAndSaw(benchmark::State& state) {
   Bench b;
   b.Wall({30, -0.5f, 0}, {80, 1, 2});
-  auto men = b.Men(10, 0, 6);
-  std::vector<engine::Component*> parts;
+  b.Men(10, 0, 6);
+  std::vector<engine::Component*> hazards;
   for (int i = 0; i < 10; ++i) {
     float x = 6.0f * i;
-    for (const char* name : {"FireArea", "ZapDevice", "CircularSaw"}) {
-      Object* h = b.Place(name, {x, 0, 0});
-      for (auto* c : h->GetComponents<engine::Component>()) parts.push_back(c);
-    }
+    Object* fire = b.Place("FireArea", {x, 0, 0});
+    Object* zap = b.Place("ZapDevice", {x, 0, 0});
+    Object* saw = b.Place("CircularSaw", {x + 0.3f, 0.3f, 0});
+    auto* f0 = fire->GetComponent<FireArea>();
+    auto* f = fire->AddComponent<TimedFire>();
+    f->fireForce = f0->fireForce;
+    f->canBurnPlayer = f0->canBurnPlayer;
+    f0->set_enabled(false);
+    Object::Destroy(f0);
+    auto* z0 = zap->GetComponent<ZapDevice>();
+    auto* z = zap->AddComponent<TimedZap>();
+    z->electicityParticle = z0->electicityParticle;
+    z->zapSound = z0->zapSound;
+    z->zapSoundClip = z0->zapSoundClip;
+    z->damage = z0->damage;
+    z->startDelay = z0->startDelay;
+    z->zapDelay = z0->zapDelay;
+    z->zapDuration = z0->zapDuration;
+    z->stickZapCooldown = z0->stickZapCooldown;
+    z0->set_enabled(false);
+    Object::Destroy(z0);
+    auto* w0 = saw->GetComponent<CircularSaw>();
+    auto* w = saw->AddComponent<TimedSaw>();
+    w->damage = w0->damage;
+    w->audioSource = w0->audioSource;
+    w->audioPlayMask = w0->audioPlayMask;
+    w0->set_enabled(false);
+    Object::Destroy(w0);
+    hazards.insert(hazards.end(), {f, z, w});
   }
-  if (!hazards)
-    for (auto* c : parts) c->gameObject()->SetActive(false);
   for (int i = 0; i < 50; ++i) b.world.Frame(0.02f);
-  if (mode == Ten::physicsOnly) {
-    for (auto _ : state) engine::PhysicsWorld::Get().FixedStep(0.02f);
-    return;
+  double hazard = 0, physics = 0;
+  int64_t frames = 0, steps = 0;
+  for (auto _ : state) {
+    g_hazardSeconds = 0;
+    b.world.Frame(0.02f);
+    hazard += g_hazardSeconds;
+    ++frames;
+    // The same scene's bare step: the hazards off for it.
+    state.PauseTiming();
+    for (auto* c : hazards) c->set_enabled(false);
+    auto t0 = std::chrono::steady_clock::now();
+    engine::PhysicsWorld::Get().FixedStep(0.02f);
+    physics += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ++steps;
+    for (auto* c : hazards) c->set_enabled(true);
+    state.ResumeTiming();
   }
-  for (auto _ : state) b.world.Frame(0.02f);
+  const double hazardUs = frames ? hazard / double(frames) * 1e6 : 0;
+  const double physicsUs = steps ? physics / double(steps) * 1e6 : 0;
+  state.counters["hazard_us_per_frame"] = hazardUs;
+  state.counters["bare_step_us"] = physicsUs;
+  state.counters["hazard_share_of_step"] = physicsUs > 0 ? hazardUs / physicsUs : 0;
 }
-
-// The whole frame without the hazards, with them, and the bare physics step alone.
-void BM_TenStickmenBare(benchmark::State& s) { RunTen(s, Ten::bare); }
-void BM_TenStickmenInFireZapAndSaw(benchmark::State& s) { RunTen(s, Ten::hazards); }
-void BM_TenStickmenPhysicsStepOnly(benchmark::State& s) { RunTen(s, Ten::physicsOnly); }
 
 void BM_TenBarrelChainAmongTenStickmen(benchmark::State& state) {
   Bench b;
@@ -177,8 +236,6 @@ void BM_TenBarrelChainAmongTenStickmen(benchmark::State& state) {
 
 BENCHMARK(BM_PaneBreak2x3WarmPool)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WaterFrame20Units)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TenStickmenBare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TenStickmenInFireZapAndSaw)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TenStickmenPhysicsStepOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TenBarrelChainAmongTenStickmen)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

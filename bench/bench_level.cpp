@@ -29,6 +29,10 @@ void BM_BackAlleyWholeRun(benchmark::State& state) {
   bench_support::PlayLevelRuns(state, "level_4", "tests/e2e/scripts/level_4_win.json");
 }
 
+void BM_MarketRunWholeRun(benchmark::State& state) {
+  bench_support::PlayLevelRuns(state, "level_5", "tests/e2e/scripts/level_5_win.json");
+}
+
 void BM_JumpAndGrabWholeRun(benchmark::State& state) {
   bench_support::PlayLevelRuns(state, "level_20", "tests/e2e/scripts/level_20_win.json", 1.0f / 60.0f, 80.0f);
 }
@@ -38,5 +42,6 @@ void BM_JumpAndGrabWholeRun(benchmark::State& state) {
 BENCHMARK(BM_FirstLevelWholeRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FirstLevelWholeRunStandInHud)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BackAlleyWholeRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MarketRunWholeRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_JumpAndGrabWholeRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

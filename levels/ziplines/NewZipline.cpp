@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "character/control/SController.h"
+#include "character/ragdoll/SPController.h"
 #include "character/ragdoll/SPhysicsLimb.h"
 #include "character/seams/IInGameCanvas.h"
 #include "core/effects/EffectsManager.h"
@@ -100,6 +101,10 @@ void NewZipline::RefreshLine() {
       engine::ConfigurableJoint* joint = j.get();
       joint->set_enabled(false);
       engine::Object::Destroy(joint);
+      // Let go by the rope, not the button: the button goes unless the hands hold on elsewhere.
+      auto* limb = connected_limb_rb->gameObject()->GetComponent<SPhysicsLimb>();
+      SPController* ragdoll = limb ? limb->physicsController : nullptr;
+      if (!ragdoll || !ragdoll->isGrabbing()) IInGameCanvas::current()->ShowUngrabButton(false);
       Release();
     }
   }

@@ -74,6 +74,20 @@ void Zipline::ConnectWalker(int k) {
   }
 }
 
+void Zipline::PutWalkerOn(int k, Vec3 heading) {
+  const ZiplineAnchor& a = anchors[static_cast<size_t>(k)];
+  if (ziplineWalker && a.t) {
+    engine::Rigidbody* rb = ziplineWalker.get();
+    float speed = rb->velocity().magnitude();
+    rb->transform()->SetPositionAndRotation(a.t->position(), a.nextAnchorRotation);
+    rb->set_velocity(heading * speed);
+  }
+  colliderRoutines_.push_back(MCFuncExt::Wait(this, [this] {
+    auto i = static_cast<size_t>(currentWalkerConnection);
+    if (i < anchors.size() && anchors[i].col) anchors[i].col->set_enabled(true);
+  }, 0.5f));
+}
+
 void Zipline::SwitchToNextAnchor() {
   const int k = currentWalkerConnection + 1;
   if (k <= 0 || k >= static_cast<int>(anchors.size())) return;
@@ -82,35 +96,16 @@ void Zipline::SwitchToNextAnchor() {
   if (a.t) a.t->set_rotation(anchors[static_cast<size_t>(k - 1)].nextAnchorRotation);
   ConnectWalker(k);
   if (a.t) a.t->set_rotation(a.nextAnchorRotation);
-  if (ziplineWalker && a.t) {
-    engine::Rigidbody* rb = ziplineWalker.get();
-    float speed = rb->velocity().magnitude();
-    rb->transform()->SetPositionAndRotation(a.t->position(), a.nextAnchorRotation);
-    rb->set_velocity(a.nextAnchorRotation * Vec3::right() * speed);
-  }
-  colliderRoutines_.push_back(MCFuncExt::Wait(this, [this] {
-    auto i = static_cast<size_t>(currentWalkerConnection);
-    if (i < anchors.size() && anchors[i].col) anchors[i].col->set_enabled(true);
-  }, 0.5f));
+  PutWalkerOn(k, a.nextAnchorRotation * Vec3::right());
 }
 
 void Zipline::SwitchToPreviousAnchor() {
   const int k = currentWalkerConnection - 1;
   if (k < 0 || k + 1 >= static_cast<int>(anchors.size())) return;
-  ZiplineAnchor& leaving = anchors[static_cast<size_t>(k + 1)];
-  ZiplineAnchor& a = anchors[static_cast<size_t>(k)];
+  const ZiplineAnchor& leaving = anchors[static_cast<size_t>(k + 1)];
   currentWalkerConnection = k;
   ConnectWalker(k);
-  if (ziplineWalker && a.t) {
-    engine::Rigidbody* rb = ziplineWalker.get();
-    float speed = rb->velocity().magnitude();
-    rb->transform()->SetPositionAndRotation(a.t->position(), a.nextAnchorRotation);
-    rb->set_velocity(leaving.nextAnchorRotation * Vec3::left() * speed);
-  }
-  colliderRoutines_.push_back(MCFuncExt::Wait(this, [this] {
-    auto i = static_cast<size_t>(currentWalkerConnection);
-    if (i < anchors.size() && anchors[i].col) anchors[i].col->set_enabled(true);
-  }, 0.5f));
+  PutWalkerOn(k, leaving.nextAnchorRotation * Vec3::left());
 }
 
 void Zipline::OnGrab(GrabLimb&, engine::Rigidbody*) {

@@ -70,6 +70,9 @@ class Zipline : public engine::Component, public IGrabListener {
  private:
   // Every configurable joint on the walker now hangs on anchor k.
   void ConnectWalker(int k);
+  // The walker at anchor k, its speed kept along `heading`; that anchor's
+  // collider comes on half a second later.
+  void PutWalkerOn(int k, engine::Vec3 heading);
   std::vector<engine::RoutineHandle> colliderRoutines_;
 };
 

@@ -295,3 +295,53 @@ TEST(BackAlley, TheLoseScriptEndsOnTheLoseScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Market Run: fire, burning crates, a barrel chain the zapper sets off, mines,
+// saws, a cannon and a driven zipline over the fire. The win script jumps the
+// pits; the lose script drops short into the fire pit and dies in its hazards.
+struct MarketRun {
+  testing_support::TempDir dir;
+  int rc = -1;
+  std::string out;
+  explicit MarketRun(const std::string& script) {
+    out = RunGame("--headless --scene level_5 --autoplay tests/e2e/scripts/" + script + " --frames 2400 --data-dir " +
+                      dir.path().string(),
+                  &rc);
+  }
+};
+
+TEST(MarketRunLevel, TheWinScriptJumpsThePitsToTheFlagWhileTheBarrelsGoOff) {
+  const std::string id = LevelRecord("level_5").value("internalId", "");
+  ASSERT_FALSE(id.empty());
+  MarketRun run("level_5_win.json");
+  ASSERT_EQ(run.rc, 0) << run.out;
+  EXPECT_NE(run.out.find("Level end: level_5 success 1 type parkour"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Explosive Barrel0"), std::string::npos) << "the zapper set the chain off";
+  EXPECT_NE(run.out.find("Explosive Barrel2"), std::string::npos);
+  EXPECT_EQ(run.out.find("OnPlayerDeath"), std::string::npos);
+  EXPECT_EQ(run.out.find("[E]"), std::string::npos) << run.out;
+  ExpectOneWinKept(run.dir.path(), id, 600);
+}
+
+TEST(MarketRunLevel, TheLoseScriptDiesInTheHazardsAndBooksNothing) {
+  const std::string id = LevelRecord("level_5").value("internalId", "");
+  MarketRun run("level_5_lose.json");
+  ASSERT_EQ(run.rc, 0) << run.out;
+  const size_t death = run.out.find("OnPlayerDeath Slowmotion");
+  const size_t end = run.out.find("Level end: level_5 success 0 type parkour");
+  ASSERT_NE(death, std::string::npos) << run.out;
+  ASSERT_NE(end, std::string::npos) << run.out;
+  EXPECT_LT(death, end);
+  EXPECT_EQ(run.out.find("success 1"), std::string::npos);
+  const engine::Json save = ReadJson(run.dir / "data.txt");
+  if (save.is_object())
+    for (const auto& l : save["levels"])
+      if (l.value("id", "") == id) EXPECT_LT(l.value("wins", 0), 1);
+  ASSERT_TRUE(engine::Settings::Open(run.dir / "settings.db"));
+  EXPECT_EQ(engine::Settings::GetInt("money"), 0);
+  engine::Settings::Close();
+}
+
+}  // namespace

@@ -313,13 +313,21 @@ TEST_F(Panes, AWarmPoolHandsBackTheSameShards) {
   NewGlass* g = Pane(1, 2);
   g->BreakGlass({0, 10, 0});
   auto first = Shards();
-  for (GlassShard* sh : first) sh->Push();
+  for (GlassShard* sh : first) {
+    sh->rb->set_velocity({3, 4, 0});
+    sh->rb->set_angularVelocity({0, 0, 5});
+    sh->Push();
+  }
   s.Step(1);
   const size_t made = Object::FindObjectsOfType<GlassShard>(true).size();
   for (int i = 0; i < 5; ++i) {
     NewGlass* again = Pane(1, 2, {0, 10.0f + 5 * i, 0});
     again->BreakGlass({0, 10.0f + 5 * i, 0});
-    for (GlassShard* sh : Shards()) sh->Push();
+    for (GlassShard* sh : Shards()) {
+      EXPECT_EQ(sh->rb->velocity().magnitude(), 0) << "a reused shard starts still";
+      EXPECT_EQ(sh->rb->angularVelocity().magnitude(), 0);
+      sh->Push();
+    }
     s.Step(1);
   }
   EXPECT_LE(Object::FindObjectsOfType<GlassShard>(true).size(), std::max<size_t>(made, 12));
@@ -344,6 +352,36 @@ TEST(OlderGlass, EachPieceSoundsOnceWhenItsJointBreaks) {
   EXPECT_GT(at, before);
   s.Step(30);
   EXPECT_EQ(last(), at) << "once";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NewLevelObjectTemplates, EachLoadsWithItsReferences) {
+  role_test::RoleScene s;
+  const char* names[] = {"LevelObjects/NewGlass", "LevelObjects/Glass", "LevelObjects/GlassShard",
+                         "LevelObjects/Water", "LevelObjects/NewZipline", "LevelObjects/Zipline",
+                         "LevelObjects/ZiplineCable", "Particles/GlassDebris"};
+  float x = 0;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    Object* o = Object::Instantiate(engine::Resources::LoadTemplate(name), {x, 30, 0}, engine::Quat::identity());
+    x += 20;
+    ASSERT_NE(o, nullptr);
+  }
+  s.Step(2);
+  EXPECT_FALSE(s.log.Contains("unresolved"));
+  EXPECT_FALSE(s.log.Contains("missing"));
+  EXPECT_FALSE(s.log.Contains("not found"));
+  Pool* pool = engine::Resources::Load<Pool>("Pool");
+  ASSERT_NE(pool, nullptr);
+  bool shard = false, debris = false;
+  for (auto& t : pool->templates) {
+    shard = shard || dynamic_cast<GlassShard*>(t.get());
+    debris = debris || (dynamic_cast<Effect*>(t.get()) && t->pool_object_subtype == "glass_debris");
+  }
+  EXPECT_TRUE(shard && debris) << "the pool lists the shard and the debris";
 }
 
 }  // namespace

@@ -159,6 +159,7 @@ TEST_F(TwoPole, TheDriveTakesTheHandToTheEndAndLetsGoHalfAUnitBeforeIt) {
   float after = Vec2::Distance(Vec2(z->end()), Vec2(HandEnd(right)));
   EXPECT_GT(before, 0.45f);
   EXPECT_LT(after, 0.55f);
+  EXPECT_FALSE(s.canvas().IsUngrabButtonActive()) << "nothing left to let go of";
   s.Step(1);
   EXPECT_EQ(sc->ziplineJoint.get(), nullptr);
   z->AttachStick(sc, right);
@@ -316,6 +317,62 @@ TEST_F(Anchored, ARebuildWithoutTwoAnchorsLogsAndLeavesTheWalker) {
   z->anchorsHolder.reset();
   z->Rebuild();
   EXPECT_TRUE(s.log.Contains("AnchorsHolder null"));
+}
+
+}  // namespace
+
+namespace {
+
+using Karnwood::Map::Zipline;
+
+TEST(AnchoredRide, APlayersHandOnTheHandleSetsTheWalkerGoing) {
+  role_test::RoleScene s;
+  engine::Physics::set_gravity({0, 0, 0});
+  SPlayer* p = s.Player({0, 0, 0});
+  ASSERT_NE(p, nullptr);
+  SController* sc = p->gameObject()->GetComponent<SController>();
+  sc->controllerState = SCState::physics;
+  sc->EnableSPhysicsObject(true);
+  Object* o = Place("Zipline", {0, 0, 0});
+  auto* z = o->GetComponent<Zipline>();
+  // Move the line so the handle's grip sits on the first hand's grab point.
+  auto* gripBox = z->ziplineGrab->gameObject()->GetComponent<engine::BoxCollider>();
+  Vec3 grip = z->ziplineGrab->transform()->TransformPoint(gripBox->center);
+  Vec3 hand = sc->physicsController->grabLimbs[0].grabPoint->position();
+  o->transform()->set_position(hand - grip);
+  z->Rebuild();
+  ASSERT_TRUE(z->ziplineWalker->isKinematic);
+  for (int i = 0; i < 20 && !sc->physicsController->isGrabbing(); ++i) s.Step(1);
+  ASSERT_TRUE(sc->physicsController->isGrabbing());
+  EXPECT_FALSE(z->ziplineWalker->isKinematic) << "the grab let the walker go";
+  EXPECT_FALSE(z->ziplineGrab->isKinematic);
+  engine::Physics::set_gravity({0, -9.81f, 0});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnchoredStepBack, SwitchingBackHangsTheWalkerOnThePreviousAnchorGoingBack) {
+  role_test::RoleScene s;
+  Object* o = Place("Zipline", {0, 20, 0});
+  auto* z = o->GetComponent<Karnwood::Map::Zipline>();
+  GrabLimb hand;
+  z->OnGrab(hand, nullptr);
+  s.Step(1);
+  z->SwitchToNextAnchor();
+  ASSERT_EQ(z->currentWalkerConnection, 1);
+  z->ziplineWalker->set_velocity({3, -1, 0});
+  z->SwitchToPreviousAnchor();
+  EXPECT_EQ(z->currentWalkerConnection, 0);
+  EXPECT_EQ(z->walker->connectedBody.get(), z->anchors[0].rb.get());
+  EXPECT_NEAR((z->ziplineWalkerT->position() - z->anchors[0].t->position()).magnitude(), 0, 1e-4f);
+  Vec3 back = z->anchors[1].nextAnchorRotation * Vec3::left();
+  Vec3 v = z->ziplineWalker->velocity();
+  EXPECT_NEAR(v.magnitude(), std::sqrt(10.0f), 1e-3f) << "the speed is kept";
+  EXPECT_NEAR(Vec3::Dot(v.normalized(), back), 1, 1e-3f);
+  z->SwitchToPreviousAnchor();
+  EXPECT_EQ(z->currentWalkerConnection, 0) << "nothing before the first anchor";
 }
 
 }  // namespace
