@@ -40,6 +40,9 @@ class MapEvent : public engine::Component {
     MapEventAction triggerEvent;
     float lastUseTime = 0;
 
+    MapEventTrigger() = default;
+    explicit MapEventTrigger(TriggerType type) : triggerType(type) {}
+
     static void Describe(engine::Fields<MapEventTrigger> f) {
       f("triggerType", &MapEventTrigger::triggerType)("repeatType", &MapEventTrigger::repeatType)(
           "currentEventState", &MapEventTrigger::currentEventState)("useDelay", &MapEventTrigger::useDelay)(
