@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "core/assets/MAssets.h"
 #include "editor/tag/TagContainer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/Object.h"
 #include "engine/Registry.h"
 #include "engine/Transform.h"
@@ -47,3 +49,26 @@ void MapObject::SetPosition(engine::Vec2 position) {
 }
 
 void MapObject::DestroyObject() { engine::Object::Destroy(gameObject()); }
+
+void MapObject::EnableSelection(bool enable) {
+  auto it = MAssets::colors.find("object_selection");
+  engine::Color tint = it != MAssets::colors.end() ? it->second : engine::Color{0.3f, 0.7f, 1.0f, 1.0f};
+  for (engine::SpriteRenderer* r : gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+    engine::MaterialPropertyBlock block;
+    r->GetPropertyBlock(block);
+    block.SetColor("_LerpColor", tint);
+    block.SetFloat("_LerpAmount", enable ? 0.4f : 0.0f);
+    r->SetPropertyBlock(block);
+  }
+}
+
+RotatedBounds2D MapObject::GetBounds() {
+  auto rends = gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true);
+  if (rends.empty()) {
+    engine::Vec3 p = transform()->position();
+    return RotatedBounds2D({p.x, p.y}, {2, 2}, NormalizeAngle(transform()->eulerAngles().z));
+  }
+  RotatedBounds2D b = RotatedBounds2D::WorldRotatedBoundsFromRenderer(*rends.front());
+  for (size_t i = 1; i < rends.size(); ++i) b.Expand(RotatedBounds2D::WorldRotatedBoundsFromRenderer(*rends[i]));
+  return b;
+}

@@ -2,6 +2,7 @@
 // Component on the root of every placed map object: its kind and identity,
 // and how its state is written to and read from a map record.
 #include "editor/map/MapObjectType.h"
+#include "editor/map/RotatedBounds2D.h"
 #include "editor/map/Tag.h"
 #include "editor/tag/ObjectRef.h"
 #include "engine/Component.h"
@@ -29,6 +30,12 @@ class MapObject : public engine::Component {
   virtual void SetPosition(engine::Vec2 position);
 
   void DestroyObject();
+
+  // Blends the object's sprites toward "object_selection" while selected.
+  void EnableSelection(bool enable);
+  // The box the object covers: its sprites' boxes together, or a 2 by 2 box
+  // at its position when it draws nothing.
+  virtual RotatedBounds2D GetBounds();
 
   // An angle in degrees brought into [0, 360).
   static float NormalizeAngle(float degrees);
