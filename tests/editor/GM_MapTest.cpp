@@ -6,6 +6,8 @@
 #include "editor/GM_Map.h"
 #include "editor/map/MO_Block.h"
 #include "editor/map/Map.h"
+#include "levels/MapController.h"
+#include "levels/objects/GameFlag.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "support/GameFixture.h"
@@ -76,6 +78,24 @@ TEST(GM_Map, WithNoMapNamedItUncoversTheScreenAndGoesBackToTheMenu) {
   EXPECT_EQ(game.log().Count("Map to load is not set!"), 1);
   EXPECT_EQ(engine::World::current()->activeScene().name, "main_menu");
   EXPECT_EQ(game.log().Count("LoadStage:"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GM_Map, FlagsOfTheMapAreTheLevelsFlags) {
+  Played p;
+  p.Play({{MapObjectType::Ground_0, {20, -2}}, {MapObjectType::Flag, {24, 0}}});
+  ASSERT_EQ(Map::inst->objects.size(), 2u);
+  auto flags = engine::Object::FindObjectsOfType<GameFlag>();
+  ASSERT_EQ(flags.size(), 1u);
+  EXPECT_TRUE(flags[0]->transform()->IsChildOf(Map::inst->objects[1]->transform()));
+  // The level counts it among the flags to collect.
+  MapController* mc = MapController::instance;
+  ASSERT_NE(mc, nullptr);
+  ASSERT_EQ(mc->initMapConfigurationData.flags.size(), 1u);
+  EXPECT_EQ(mc->initMapConfigurationData.flags[0].get(), flags[0]);
 }
 
 }  // namespace
