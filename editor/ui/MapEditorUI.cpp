@@ -138,7 +138,7 @@ void MapEditorUI::SelectSpawnObject(MapObjectButton* button) {
     if (b) b->SetSelected(false);
   currentSpawnObjectInfo = button->info;
   if (spawnMenuButtonIcon && button->info)
-    spawnMenuButtonIcon->sprite = engine::Resources::Load<engine::Sprite>(button->info->icon);
+    spawnMenuButtonIcon->sprite = engine::Sprite::Load(button->info->icon);
   button->SetSelected(true);
 }
 

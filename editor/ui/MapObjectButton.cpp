@@ -25,7 +25,7 @@ void MapObjectButton::Start() { Hook(); }
 void MapObjectButton::Draw(SO_MapObjectInfo* kind) {
   Hook();
   info = kind;
-  if (icon && kind) icon->sprite = engine::Resources::Load<engine::Sprite>(kind->icon);
+  if (icon && kind) icon->sprite = engine::Sprite::Load(kind->icon);
 }
 
 void MapObjectButton::SetSelected(bool selected) {

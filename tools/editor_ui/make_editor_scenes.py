@@ -93,10 +93,9 @@ def editor_scene():
          "children": [
              {"name": "Buttons", "components": [
                  rect((0, 0), (1, 1), (-60, 0), (-160, -40)),
-                 {"type": "HorizontalLayoutGroup", "spacing": 30, "childAlignment": 3,
-                  "padding": {"left": 30, "right": 30, "top": 10, "bottom": 10},
-                  "childControlWidth": False, "childControlHeight": False,
-                  "childForceExpandWidth": False, "childForceExpandHeight": False}]},
+                 {"type": "GridLayoutGroup", "cellSize": [150, 150], "spacing": [24, 24], "childAlignment": 3,
+                  "constraint": 2, "constraintCount": 1,
+                  "padding": {"left": 24, "right": 24, "top": 10, "bottom": 10}}]},
              button("CloseButton", (-80, -80), (110, 110), "btn_red", "icon_close", anchor=(1, 1), icon_size=64),
          ]},
     ])
@@ -163,10 +162,10 @@ def play_scene():
 
 def object_button():
     return {"name": "MapObjectButton", "components": [
-        rect((0.5, 0.5), (0.5, 0.5), (0, 0), (220, 220)), image("btn", "#384050", sliced=True), {"type": "Button"},
+        rect((0.5, 0.5), (0.5, 0.5), (0, 0), (150, 150)), image("btn", "#384050", sliced=True), {"type": "Button"},
         {"type": "MapObjectButton", "background": ".", "icon": "Icon", "selectedColor": "#F9BF2E",
          "unselectedColor": "#384050"}],
-        "children": [{"name": "Icon", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (150, 150)),
+        "children": [{"name": "Icon", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (110, 110)),
                                                      {"type": "Image", "raycastTarget": False, "preserveAspect": True}]}]}
 
 
