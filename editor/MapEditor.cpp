@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <unordered_set>
 
 #include "core/input/MInput.h"
 #include "core/util/Log.h"
@@ -314,15 +315,25 @@ void MapEditor::SelectObjects(const std::vector<MapObject*>& objects) {
   AbortEditDrag();
   for (MapObject* o : selection()) o->EnableSelection(false);
   selectedObjects.clear();
-  for (MapObject* o : objects)
-    if (o && !IsSelected(o)) selectedObjects.emplace_back(o);
-  RefreshSelection();
+  SelectObjects_Add(objects);
 }
 
 void MapEditor::SelectObjects_Add(const std::vector<MapObject*>& objects) {
   AbortEditDrag();
-  for (MapObject* o : objects)
-    if (o && !IsSelected(o)) selectedObjects.emplace_back(o);
+  // One object joins a small selection by a look through it; many go
+  // through a set, so selecting thousands stays linear.
+  const bool many = objects.size() > 1 || selectedObjects.size() > 16;
+  std::unordered_set<const MapObject*> chosen;
+  if (many) {
+    chosen.reserve(selectedObjects.size() + objects.size());
+    for (const auto& r : selectedObjects)
+      if (MapObject* o = r.get()) chosen.insert(o);
+  }
+  for (MapObject* o : objects) {
+    if (!o) continue;
+    const bool fresh = many ? chosen.insert(o).second : !IsSelected(o);
+    if (fresh) selectedObjects.emplace_back(o);
+  }
   RefreshSelection();
 }
 

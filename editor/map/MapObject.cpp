@@ -50,10 +50,20 @@ void MapObject::SetPosition(engine::Vec2 position) {
 
 void MapObject::DestroyObject() { engine::Object::Destroy(gameObject()); }
 
+const std::vector<engine::SpriteRenderer*>& MapObject::rends() {
+  if (!rendsCollected_) {
+    rendsCollected_ = true;
+    rends_ = gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true);
+  }
+  return rends_;
+}
+
 void MapObject::EnableSelection(bool enable) {
+  if (highlighted_ == static_cast<int>(enable)) return;
+  highlighted_ = enable;
   auto it = MAssets::colors.find("object_selection");
   engine::Color tint = it != MAssets::colors.end() ? it->second : engine::Color{0.3f, 0.7f, 1.0f, 1.0f};
-  for (engine::SpriteRenderer* r : gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+  for (engine::SpriteRenderer* r : rends()) {
     engine::MaterialPropertyBlock block;
     r->GetPropertyBlock(block);
     block.SetColor("_LerpColor", tint);
@@ -63,12 +73,12 @@ void MapObject::EnableSelection(bool enable) {
 }
 
 RotatedBounds2D MapObject::GetBounds() {
-  auto rends = gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true);
-  if (rends.empty()) {
+  const auto& list = rends();
+  if (list.empty()) {
     engine::Vec3 p = transform()->position();
     return RotatedBounds2D({p.x, p.y}, {2, 2}, NormalizeAngle(transform()->eulerAngles().z));
   }
-  RotatedBounds2D b = RotatedBounds2D::WorldRotatedBoundsFromRenderer(*rends.front());
-  for (size_t i = 1; i < rends.size(); ++i) b.Expand(RotatedBounds2D::WorldRotatedBoundsFromRenderer(*rends[i]));
+  RotatedBounds2D b = RotatedBounds2D::WorldRotatedBoundsFromRenderer(*list.front());
+  for (size_t i = 1; i < list.size(); ++i) b.Expand(RotatedBounds2D::WorldRotatedBoundsFromRenderer(*list[i]));
   return b;
 }

@@ -9,6 +9,12 @@
 #include "engine/Math.h"
 #include "engine/Reflect.h"
 
+#include <vector>
+
+namespace engine {
+class SpriteRenderer;
+}
+
 class TagContainer;
 
 class MapObject : public engine::Component {
@@ -36,6 +42,8 @@ class MapObject : public engine::Component {
   // The box the object covers: its sprites' boxes together, or a 2 by 2 box
   // at its position when it draws nothing.
   virtual RotatedBounds2D GetBounds();
+  // The object's sprite renderers and its children's, collected on first use.
+  const std::vector<engine::SpriteRenderer*>& rends();
 
   // An angle in degrees brought into [0, 360).
   static float NormalizeAngle(float degrees);
@@ -44,4 +52,10 @@ class MapObject : public engine::Component {
 
  protected:
   ObjectRef m_objectRef;
+
+ private:
+  std::vector<engine::SpriteRenderer*> rends_;
+  bool rendsCollected_ = false;
+  // The highlight as last set, so a selection redrawn again costs nothing.
+  int highlighted_ = -1;
 };

@@ -7,6 +7,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -116,6 +117,53 @@ TEST(EditorAutoplay, BuildCopyMoveTurnUndoRedoSaveAndPlayThenReopenAndRemove) {
   ASSERT_EQ(after.size(), 2u);
   EXPECT_TRUE(Near(after[0]->GetVector2(Tag::Position), {17, 5}));
   EXPECT_EQ(after[1]->GetObjectRef(Tag::ObjectRef, ObjectRef::None), records[2]->GetObjectRef(Tag::ObjectRef, ObjectRef::None));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EditorAutoplay, AHeadlessPictureMidEditShowsTheSelectionOutlineAndTheActiveTool) {
+  testing_support::TempDir dir;
+  const std::string shot = (dir / "mid.png").string();
+  auto run = RunGame("--headless --dev --scene main_menu --autoplay tests/e2e/scripts/editor_build.json --frames 880 "
+                     "--data-dir " + dir.path().string() + " --screenshot " + shot);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  SDL_Surface* raw = IMG_Load(shot.c_str());
+  ASSERT_NE(raw, nullptr);
+  SDL_Surface* pic = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  auto rgb = [pic](int x, int y) {
+    uint32_t p = static_cast<const uint32_t*>(pic->pixels)[y * pic->pitch / 4 + x];
+    return std::array<int, 3>{static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255),
+                              static_cast<int>(p & 255)};
+  };
+  // The moved and turned copy (x 440..480, y 400..440) is outlined in white.
+  int outline = 0;
+  for (int y = 404; y <= 436; y += 4)
+    for (int x = 439; x <= 441; ++x) {
+      auto c = rgb(x, y);
+      if (c[0] > 225 && c[1] > 225 && c[2] > 225) {
+        ++outline;
+        break;
+      }
+    }
+  EXPECT_GE(outline, 7);
+  // The rotate tool's icon is tinted blue; the hand's is white.
+  auto brightest = [&](int cx, int cy) {
+    std::array<int, 3> best{0, 0, 0};
+    for (int y = cy - 14; y <= cy + 14; ++y)
+      for (int x = cx - 14; x <= cx + 14; ++x) {
+        auto c = rgb(x, y);
+        if (c[0] + c[1] + c[2] > best[0] + best[1] + best[2]) best = c;
+      }
+    return best;
+  };
+  auto rotate = brightest(50, 395), hand = brightest(50, 140);
+  EXPECT_GT(rotate[2], 230);
+  EXPECT_LT(rotate[0], 120);
+  EXPECT_GT(hand[0] + hand[1] + hand[2], 3 * 225);
+  SDL_FreeSurface(pic);
 }
 
 }  // namespace

@@ -271,15 +271,7 @@ TEST(AutoplayScript, TheDemoScriptParsesAndLoops) {
 
 namespace {
 
-class WheelTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Input::Install();
-    Input::SetScreenSize(200, 100);
-  }
-  void Step(float dt = 1.0f / 60.0f) { world.Frame(dt); }
-  World world;
-};
+using WheelTest = InputTest;
 
 TEST_F(WheelTest, SdlWheelLastsOneFrameAndFlippedWheelsTurnBack) {
   struct Case {
