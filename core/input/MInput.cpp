@@ -4,6 +4,7 @@
 
 #include "engine/Registry.h"
 #include "engine/World.h"
+#include "engine/ui/EventSystem.h"
 
 TUMBLER_COMPONENT(MInput);
 
@@ -26,6 +27,7 @@ engine::Routine DecideEverySecond(InputType& out, InputType (*decide)()) {
 
 void MInput::Init() {
   inst = this;
+  if (!uiRaycast) uiRaycast = [](engine::Vec2 p) { return engine::EventSystem::ObjectUnder(p) != nullptr; };
   engine::Input::Install();
   StartCoroutine(DecideEverySecond(inputType_, &MInput::DecideInputType));
 }

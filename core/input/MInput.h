@@ -15,8 +15,8 @@ class MInput : public engine::Component, public IGameSystem {
   static inline MInput* inst = nullptr;
   static InputType inputType() { return inputType_; }
 
-  // The UI's pointer raycast at a screen point; set by the UI layer. Without
-  // one nothing counts as over the UI.
+  // The UI's pointer raycast at a screen point: the event system's, unless
+  // something else is set before Init.
   static inline std::function<bool(engine::Vec2)> uiRaycast;
 
   void Init() override;

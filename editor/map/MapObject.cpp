@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "core/assets/MAssets.h"
 #include "editor/tag/TagContainer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/Object.h"
 #include "engine/Registry.h"
 #include "engine/Transform.h"
@@ -47,3 +49,36 @@ void MapObject::SetPosition(engine::Vec2 position) {
 }
 
 void MapObject::DestroyObject() { engine::Object::Destroy(gameObject()); }
+
+const std::vector<engine::SpriteRenderer*>& MapObject::rends() {
+  if (!rendsCollected_) {
+    rendsCollected_ = true;
+    rends_ = gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true);
+  }
+  return rends_;
+}
+
+void MapObject::EnableSelection(bool enable) {
+  if (highlighted_ == static_cast<int>(enable)) return;
+  highlighted_ = enable;
+  auto it = MAssets::colors.find("object_selection");
+  engine::Color tint = it != MAssets::colors.end() ? it->second : engine::Color{0.3f, 0.7f, 1.0f, 1.0f};
+  for (engine::SpriteRenderer* r : rends()) {
+    engine::MaterialPropertyBlock block;
+    r->GetPropertyBlock(block);
+    block.SetColor("_LerpColor", tint);
+    block.SetFloat("_LerpAmount", enable ? 0.4f : 0.0f);
+    r->SetPropertyBlock(block);
+  }
+}
+
+RotatedBounds2D MapObject::GetBounds() {
+  const auto& list = rends();
+  if (list.empty()) {
+    engine::Vec3 p = transform()->position();
+    return RotatedBounds2D({p.x, p.y}, {2, 2}, NormalizeAngle(transform()->eulerAngles().z));
+  }
+  RotatedBounds2D b = RotatedBounds2D::WorldRotatedBoundsFromRenderer(*list.front());
+  for (size_t i = 1; i < list.size(); ++i) b.Expand(RotatedBounds2D::WorldRotatedBoundsFromRenderer(*list[i]));
+  return b;
+}

@@ -2,11 +2,18 @@
 // Component on the root of every placed map object: its kind and identity,
 // and how its state is written to and read from a map record.
 #include "editor/map/MapObjectType.h"
+#include "editor/map/RotatedBounds2D.h"
 #include "editor/map/Tag.h"
 #include "editor/tag/ObjectRef.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Reflect.h"
+
+#include <vector>
+
+namespace engine {
+class SpriteRenderer;
+}
 
 class TagContainer;
 
@@ -30,6 +37,14 @@ class MapObject : public engine::Component {
 
   void DestroyObject();
 
+  // Blends the object's sprites toward "object_selection" while selected.
+  void EnableSelection(bool enable);
+  // The box the object covers: its sprites' boxes together, or a 2 by 2 box
+  // at its position when it draws nothing.
+  virtual RotatedBounds2D GetBounds();
+  // The object's sprite renderers and its children's, collected on first use.
+  const std::vector<engine::SpriteRenderer*>& rends();
+
   // An angle in degrees brought into [0, 360).
   static float NormalizeAngle(float degrees);
 
@@ -37,4 +52,10 @@ class MapObject : public engine::Component {
 
  protected:
   ObjectRef m_objectRef;
+
+ private:
+  std::vector<engine::SpriteRenderer*> rends_;
+  bool rendsCollected_ = false;
+  // The highlight as last set, so a selection redrawn again costs nothing.
+  int highlighted_ = -1;
 };

@@ -21,7 +21,7 @@ constexpr float kAxisSpeed = 3.0f;
 constexpr float kStickDeadZone = 0.19f;
 
 struct Pending {
-  enum Kind { Key, MouseMove, MouseButton, FingerDown, FingerMove, FingerUp, Stick } kind;
+  enum Kind { Key, MouseMove, MouseButton, MouseWheel, FingerDown, FingerMove, FingerUp, Stick } kind;
   int32_t key = 0;
   bool down = false;
   int button = 0;
@@ -47,6 +47,8 @@ struct State {
   std::unordered_set<int32_t> held, down, up;
   unsigned mouseHeld = 0, mouseDown = 0, mouseUp = 0;
   Vec2 mouse;
+  Vec2 wheel;
+  bool pointerIsMouse = true;
   std::vector<Contact> contacts;
   std::vector<Touch> touches;
   Vec2 stick;
@@ -143,6 +145,8 @@ bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 8 && (S().mouseUp >> 
 bool Input::GetKey(KeyCode k) { return S().held.count(static_cast<int32_t>(k)) > 0; }
 bool Input::GetKeyDown(KeyCode k) { return S().down.count(static_cast<int32_t>(k)) > 0; }
 bool Input::GetKeyUp(KeyCode k) { return S().up.count(static_cast<int32_t>(k)) > 0; }
+Vec2 Input::mouseScrollDelta() { return S().wheel; }
+bool Input::pointerIsMouse() { return S().pointerIsMouse; }
 bool Input::anyKey() { return !S().held.empty() || S().mouseHeld != 0; }
 
 float Input::GetAxisRaw(const std::string& name) {
@@ -194,6 +198,13 @@ void Input::FeedMouseButton(int button, bool down, Vec2 position) {
   p.button = button;
   p.down = down;
   p.pos = position;
+  S().pending.push_back(p);
+}
+
+void Input::FeedMouseWheel(Vec2 delta) {
+  if (!std::isfinite(delta.x) || !std::isfinite(delta.y)) return;
+  Pending p{Pending::MouseWheel};
+  p.pos = delta;
   S().pending.push_back(p);
 }
 
@@ -249,6 +260,12 @@ void Input::HandleEvent(const SDL_Event& e) {
         break;
       }
       FeedMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, FromWindow(s, e.button.x, e.button.y));
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      FeedMouseWheel({sign * static_cast<float>(e.wheel.x), sign * static_cast<float>(e.wheel.y)});
       break;
     }
     case SDL_FINGERDOWN:
@@ -319,6 +336,7 @@ void Input::BeginFrame(float unscaledDelta) {
   s.down.clear();
   s.up.clear();
   s.mouseDown = s.mouseUp = 0;
+  s.wheel = {};
   s.contacts.erase(std::remove_if(s.contacts.begin(), s.contacts.end(), [](const Contact& c) { return c.endReported; }),
                    s.contacts.end());
 
@@ -333,13 +351,19 @@ void Input::BeginFrame(float unscaledDelta) {
           s.up.insert(p.key);
         }
         break;
+      case Pending::MouseWheel:
+        s.wheel = s.wheel + p.pos;
+        s.pointerIsMouse = true;
+        break;
       case Pending::MouseMove:
+        s.pointerIsMouse = true;
         s.mouse = p.pos;
         if (Contact* c = FindContact(s, kMouseSource)) c->position = p.pos;
         break;
       case Pending::MouseButton: {
         unsigned bit = 1u << p.button;
         s.mouse = p.pos;
+        s.pointerIsMouse = true;
         if (p.down && !(s.mouseHeld & bit)) {
           s.mouseHeld |= bit;
           s.mouseDown |= bit;
@@ -363,6 +387,7 @@ void Input::BeginFrame(float unscaledDelta) {
         break;
       }
       case Pending::FingerDown: {
+        s.pointerIsMouse = false;
         if (FindContact(s, p.source)) break;
         Contact c;
         c.source = p.source;
@@ -373,6 +398,7 @@ void Input::BeginFrame(float unscaledDelta) {
         break;
       }
       case Pending::FingerMove:
+        s.pointerIsMouse = false;
         if (Contact* c = FindContact(s, p.source)) c->position = p.pos;
         break;
       case Pending::FingerUp:
@@ -426,6 +452,8 @@ void Input::Reset() {
   s.down.clear();
   s.up.clear();
   s.mouseHeld = s.mouseDown = s.mouseUp = 0;
+  s.wheel = {};
+  s.pointerIsMouse = true;
   s.contacts.clear();
   s.touches.clear();
   s.stick = {};

@@ -64,6 +64,10 @@ class Input {
   static bool GetKeyDown(KeyCode key);
   static bool GetKeyUp(KeyCode key);
   static bool anyKey();
+  // Scroll wheel turned this frame: x sideways, y away from the user positive.
+  static Vec2 mouseScrollDelta();
+  // Whether the last pointer event came from the mouse rather than a finger.
+  static bool pointerIsMouse();
   // -1..1, eased toward the keys at 3 units a second; the stick reads directly.
   static float GetAxis(const std::string& name);
   // -1, 0 or 1 from keys; the stick's value past its dead zone.
@@ -81,6 +85,7 @@ class Input {
   static void FeedKey(KeyCode key, bool down);
   static void FeedMouseMove(Vec2 position);
   static void FeedMouseButton(int button, bool down, Vec2 position);
+  static void FeedMouseWheel(Vec2 delta);
   static void FeedFingerDown(int64_t source, Vec2 position, int fingerId = -1);
   static void FeedFingerMove(int64_t source, Vec2 position);
   static void FeedFingerUp(int64_t source, Vec2 position, bool canceled = false);

@@ -104,6 +104,13 @@ void ParseEvent(const Json& e, size_t index, std::vector<ScriptedInput::Step>& o
     s.button = static_cast<int>(Number(e, "button", 0, 0, 2, where));
     Position(e, s, where);
     add(s, at);
+  } else if (e.contains("wheel")) {
+    Step s{Step::MouseWheel};
+    Step d{Step::MouseWheel};
+    Position(e, d, where, "wheel", "wheel");
+    s.wheel = {std::clamp(d.pos.x, -100.0f, 100.0f), std::clamp(d.pos.y, -100.0f, 100.0f)};
+    Position(e, s, where);
+    add(s, at);
   } else if (e.contains("key")) {
     std::string a = Text(e, "action", where);
     if (a != "down" && a != "up") throw Fail{where + ": key action is down or up"};
@@ -165,7 +172,7 @@ void ParseEvent(const Json& e, size_t index, std::vector<ScriptedInput::Step>& o
     if (s.text.size() > 4096) throw Fail{where + ": text longer than 4096 bytes"};
     add(s, at);
   } else {
-    throw Fail{where + ": no touch, mouse, key, stick, scene, drag, tap, press or text"};
+    throw Fail{where + ": no touch, mouse, wheel, key, stick, scene, drag, tap, press or text"};
   }
 }
 
@@ -194,6 +201,10 @@ void Feed(const ScriptedInput::Step& s) {
     case Step::MouseDown: Input::FeedMouseButton(s.button, true, at); break;
     case Step::MouseUp: Input::FeedMouseButton(s.button, false, at); break;
     case Step::MouseMove: Input::FeedMouseMove(at); break;
+    case Step::MouseWheel:
+      if (s.hasPosition) Input::FeedMouseMove(at);
+      Input::FeedMouseWheel(s.wheel);
+      break;
     case Step::KeyDown: Input::FeedKey(s.key, true); break;
     case Step::KeyUp: Input::FeedKey(s.key, false); break;
     case Step::Stick: Input::FeedStick(s.pos.x, s.pos.y); break;

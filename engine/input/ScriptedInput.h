@@ -13,6 +13,7 @@
 //     { "at": 3.0, "tap": { "npos": [0.5, 0.2] } },
 //     { "at": 4.0, "press": { "key": "Right", "duration": 1.0 } },
 //     { "at": 5.0, "stick": [1, 0] },
+//     { "at": 5.5, "wheel": [0, 1], "pos": [270, 480] },  (scroll, the mouse moved there first)
 //     { "at": 90.0, "scene": "level_0" },     (a scene change, through loadScene)
 //     { "at": 6.0, "text": "hello" } ] }      (typed into the focused text field)
 // Key names are SDL's ("Space", "Escape", "Left", "A").
@@ -30,11 +31,12 @@ namespace engine {
 class ScriptedInput {
  public:
   struct Step {
-    enum Kind { TouchDown, TouchMove, TouchUp, MouseDown, MouseUp, MouseMove, KeyDown, KeyUp, Stick, Scene, Text } kind;
+    enum Kind { TouchDown, TouchMove, TouchUp, MouseDown, MouseUp, MouseMove, MouseWheel, KeyDown, KeyUp, Stick, Scene, Text } kind;
     double at = 0;
     int finger = 0;
     int button = 0;
     Vec2 pos;
+    Vec2 wheel;  // MouseWheel: the scroll
     bool normalised = false;
     bool hasPosition = false;  // an up or move without one stays where the finger is
     KeyCode key = KeyCode::None;

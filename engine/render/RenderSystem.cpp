@@ -5,6 +5,7 @@
 #include "engine/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugDraw.h"
+#include "engine/render/ImmediateLines.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 
@@ -31,6 +32,7 @@ void RenderSystem::BuildFrame(const Camera* camera, const RenderView& view, Draw
       if (!r->enabled() || !r->gameObject()->activeInHierarchy()) continue;
       r->Emit(list, view);
     }
+    ImmediateLines::Emit(list, view);
     DebugDraw::Emit(list, view, Time::unscaledTimeAsDouble());
   }
   list.Sort();

@@ -61,6 +61,10 @@ void SpriteRenderer::Emit(DrawList& list, const RenderView& view) {
 
   // One quad in local units with its texture rectangle.
   auto quad = [&](float ax, float ay, float bx, float by, float ua, float ub, float va, float vb) {
+    // Rounding can put a tile's edge a hair past the texture; the window's
+    // renderer refuses every draw of the frame over such a coordinate.
+    auto unit = [](float t) { return std::clamp(t, 0.0f, 1.0f); };
+    ua = unit(ua), ub = unit(ub), va = unit(va), vb = unit(vb);
     Vec3 p0 = m.MultiplyPoint({ax * sx, ay * sy, 0});
     Vec3 p1 = m.MultiplyPoint({bx * sx, ay * sy, 0});
     Vec3 p2 = m.MultiplyPoint({bx * sx, by * sy, 0});

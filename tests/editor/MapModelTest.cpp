@@ -54,7 +54,10 @@ class MapModel : public ::testing::Test {
                                              const std::string& component, bool typeInTemplate) {
     nlohmann::json c = {{"type", component}};
     if (typeInTemplate) c["mapObjectType"] = static_cast<int>(type);
-    nlohmann::json doc = {{"name", name}, {"position", {5, 6, 0}}, {"components", nlohmann::json::array({c})}};
+    nlohmann::json comps = nlohmann::json::array({c});
+    // A block's size is the drawn size of its sprite.
+    if (component == "MO_Block") comps.push_back({{"type", "SpriteRenderer"}, {"drawMode", 2}});
+    nlohmann::json doc = {{"name", name}, {"position", {5, 6, 0}}, {"components", comps}};
     auto info = std::make_unique<SO_MapObjectInfo>();
     info->name = name;
     info->type = type;

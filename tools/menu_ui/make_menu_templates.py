@@ -144,6 +144,27 @@ def username_window():
     ])
 
 
+def map_editor_window():
+    return popup("MapEditorWindow", 92, {
+        "type": "MapEditorMenu", "window": "Window", "background": "Background", "closeButton": "Window/Close",
+        "createMapButton": "Window/Create", "removeMapButton": "Window/Remove", "editMapButton": "Window/Edit",
+        "mapButtonsContainer": "Window/List", "selectionRect": "Window/Highlight",
+        "mapButtonTemplate": "@UI/MapButton"}, (960, 1500), [
+        label("Title", (0, 650), (800, 110), 60, "ui.map_editor", bold=True),
+        node("Highlight", [centred((0, 0), (860, 164)), image("panel", "#F9BF2E", sliced=True, raycast=False)],
+             active=False),
+        node("List", [rect((0.5, 1), (0.5, 1), (0, -180), (860, 1000)),
+                      {"type": "VerticalLayoutGroup", "spacing": 24, "childAlignment": 1,
+                       "padding": {"left": 0, "right": 0, "top": 12, "bottom": 12},
+                       "childControlWidth": False, "childControlHeight": False,
+                       "childForceExpandWidth": False, "childForceExpandHeight": False}]),
+        button("Create", (-290, -610), (260, 130), "btn", "#4CAF50", caption_key="ui.create_map"),
+        button("Edit", (0, -610), (260, 130), "btn", "#438CE3", caption_key="ui.edit_map"),
+        button("Remove", (290, -610), (260, 130), "btn", "#E5533D", caption_key="ui.remove_map"),
+        icon_button("Close", (440, 710), (110, 110), "icon_close", "#E5533D"),
+    ])
+
+
 def overlay():
     # A dark box near the top, over the ad placeholder and every canvas.
     return canvas_root("OverlayUI", 32000, [
@@ -289,6 +310,7 @@ def main_menu_canvas():
     comp = {
         "type": "MainMenuCanvas", "mainMenuRootGO": m, "swipeInput": "MainMenuCanvas",
         "accountUI": "AccountWindow", "enterUsernameWindow": "EnterUsernameWindow",
+        "mapEditorMenu": "MapEditorWindow",
         "accountButton": f"{m}/AccountButton", "settingsButton": f"{m}/SettingsButton",
         "videoButton": f"{m}/Links/VideoButton", "socialButton0": f"{m}/Links/SocialButton0",
         "socialButton1": f"{m}/Links/SocialButton1", "campaignModeButton": f"{m}/CampaignButton",
@@ -372,9 +394,10 @@ def main_menu_scene():
     with open(path) as f:
         scene = json.load(f)
     keep = [o for o in scene["objects"] if o["name"] not in
-            ("MainMenuCanvas", "Logo", "AccountWindow", "EnterUsernameWindow", "RateDialog")]
+            ("MainMenuCanvas", "Logo", "AccountWindow", "EnterUsernameWindow", "RateDialog", "MapEditorWindow")]
     keep += [main_menu_canvas(), prefixed(account_window(), "AccountWindow"),
-             prefixed(username_window(), "EnterUsernameWindow"), prefixed(rate_dialog(), "RateDialog")]
+             prefixed(username_window(), "EnterUsernameWindow"), prefixed(rate_dialog(), "RateDialog"),
+             prefixed(map_editor_window(), "MapEditorWindow")]
     scene["objects"] = keep
     with open(path, "w") as f:
         json.dump(scene, f, indent=1, ensure_ascii=False)

@@ -227,6 +227,76 @@ def main():
         arm = seg(x, y, 0, -5, 0, -24) - 4.5
         return white + (cover(min(bar, max(hook, y - 16), arm)),)
     s.add("icon_hang", 64, 64, hang)
+
+    # Map editor tools and commands.
+    def hand(x, y):
+        palm = rounded_box(x, y + 8, 13, 11, 5)
+        fingers = min(seg(x, y, -10, 0, -10, 20), seg(x, y, -3, 2, -3, 24), seg(x, y, 4, 2, 4, 23), seg(x, y, 11, 0, 11, 18)) - 3.5
+        thumb = seg(x, y, -13, -10, -22, 2) - 4
+        return min(palm, fingers, thumb)
+    s.add("icon_hand", 64, 64, icon(hand, white))
+
+    def select_box(x, y):
+        edge = abs(max(abs(x), abs(y)) - 20) - 2.5
+        gap = min(abs(x), abs(y)) - 6
+        return max(edge, -gap)
+    s.add("icon_select", 64, 64, icon(select_box, white))
+
+    def move(x, y):
+        bars = min(seg(x, y, -22, 0, 22, 0), seg(x, y, 0, -22, 0, 22)) - 3
+        heads = min(seg(x, y, 22, 0, 14, 8), seg(x, y, 22, 0, 14, -8), seg(x, y, -22, 0, -14, 8), seg(x, y, -22, 0, -14, -8),
+                    seg(x, y, 0, 22, 8, 14), seg(x, y, 0, 22, -8, 14), seg(x, y, 0, -22, 8, -14), seg(x, y, 0, -22, -8, -14)) - 3
+        return min(bars, heads)
+    s.add("icon_move", 64, 64, icon(move, white))
+
+    def rotate(x, y):
+        ring = abs(math.hypot(x, y) - 18) - 3.5
+        if x > 0 and y > 0:
+            ring = max(ring, min(x, y) - 1)
+        head = min(seg(x, y, 18, 6, 10, -3), seg(x, y, 18, 6, 26, -3)) - 3.5
+        return min(ring, head)
+    s.add("icon_rotate", 64, 64, icon(rotate, white))
+
+    def build(x, y):
+        block = max(abs(x + 2) - 20, abs(y + 4) - 16)
+        mortar = min(abs(y + 4) - 1.5, abs(x + 2 - (8 if y > -4 else -8)) - 1.5)
+        return max(block, -mortar)
+    s.add("icon_build", 64, 64, icon(build, white))
+
+    def save(x, y):
+        body = max(abs(x) - 22, abs(y) - 22)
+        window = max(abs(x) - 12, abs(y - 12) - 7)
+        label = max(abs(x) - 14, abs(y + 10) - 8)
+        return max(body, -window, -label)
+    s.add("icon_save", 64, 64, icon(save, white))
+
+    def undo(x, y):
+        arc = max(abs(math.hypot(x - 2, y + 4) - 14) - 3.5, -(y + 4))
+        head = min(seg(x, y, -12, -6, -20, 2), seg(x, y, -12, -6, -4, 2)) - 3.5
+        return min(arc, head)
+    s.add("icon_undo", 64, 64, icon(undo, white))
+    s.add("icon_redo", 64, 64, icon(lambda x, y: undo(-x, y), white))
+
+    def trash(x, y):
+        can = max(abs(x) - 15, abs(y + 4) - 18)
+        slots = min(abs(x) - 1.5, abs(abs(x) - 7) - 1.5)
+        lid = min(max(abs(x) - 20, abs(y - 17) - 2.5), max(abs(x) - 6, abs(y - 21) - 3))
+        return min(max(can, -max(slots, abs(y + 4) - 12)), lid)
+    s.add("icon_remove", 64, 64, icon(trash, white))
+
+    def copy(x, y):
+        back = abs(max(abs(x + 5) - 13, abs(y - 5) - 13)) - 2.5
+        front = max(abs(x - 6) - 13, abs(y + 6) - 13)
+        return min(max(back, -(front - 4)), abs(front) - 2.5)
+    s.add("icon_copy", 64, 64, icon(copy, white))
+
+    s.add("icon_plus", 64, 64, icon(lambda x, y: min(seg(x, y, -20, 0, 20, 0), seg(x, y, 0, -20, 0, 20)) - 5, white))
+
+    def map_icon(x, y):
+        sheet = max(abs(x) - 24, abs(y) - 18)
+        folds = min(abs(x + 8) - 1.5, abs(x - 8) - 1.5)
+        return max(sheet, -folds)
+    s.add("icon_map", 64, 64, icon(map_icon, white))
     s.save(stem)
 
 

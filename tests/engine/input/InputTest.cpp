@@ -240,7 +240,7 @@ TEST_F(InputTest, MalformedScriptsAreRefusedWithTheReason) {
       {R"({"events": [{"at": 1, "touch": "down", "finger": 12, "pos": [1, 2]}]})", "'finger' is out of range"},
       {R"({"events": [{"at": -1, "touch": "down"}]})", "'at' is out of range"},
       {R"({"events": [{"at": 1, "touch": "down", "pos": [1]}]})", "a position is two numbers"},
-      {R"({"events": [{"at": 1, "wave": true}]})", "no touch, mouse, key, stick, scene, drag, tap, press or text"},
+      {R"({"events": [{"at": 1, "wave": true}]})", "no touch, mouse, wheel, key, stick, scene, drag, tap, press or text"},
       {R"({"events": [{"at": 1, "drag": {"from": [0, 0], "to": [1, 1], "duration": 1e9}}]})", "'duration' is out of range"},
       {R"({"events": [{"at": 1, "scene": "../maps/x"}]})", "a scene is named by letters, digits and _"},
       {R"({"events": [{"at": 1, "scene": ""}]})", "a scene is named by letters, digits and _"},
@@ -267,4 +267,54 @@ TEST(AutoplayScript, TheDemoScriptParsesAndLoops) {
   EXPECT_TRUE(script->loop);
   EXPECT_GT(script->steps.size(), 10u);
 }
+}  // namespace
+
+namespace {
+
+using WheelTest = InputTest;
+
+TEST_F(WheelTest, SdlWheelLastsOneFrameAndFlippedWheelsTurnBack) {
+  struct Case {
+    Sint32 y;
+    Uint32 direction;
+    Uint32 which;
+    float expected;
+  };
+  for (Case c : {Case{2, SDL_MOUSEWHEEL_NORMAL, 0, 2.0f}, Case{2, SDL_MOUSEWHEEL_FLIPPED, 0, -2.0f},
+                 Case{1, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID, 0.0f}}) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = c.y;
+    e.wheel.direction = c.direction;
+    e.wheel.which = c.which;
+    Input::HandleEvent(e);
+    Step();
+    EXPECT_FLOAT_EQ(Input::mouseScrollDelta().y, c.expected);
+    Step();
+    EXPECT_FLOAT_EQ(Input::mouseScrollDelta().y, 0.0f);
+  }
+}
+
+TEST_F(WheelTest, PointerKindFollowsTheLastPointerEvent) {
+  Input::FeedFingerDown(5, {10, 10});
+  Step();
+  EXPECT_FALSE(Input::pointerIsMouse());
+  Input::FeedFingerUp(5, {10, 10});
+  Input::FeedMouseMove({20, 20});
+  Step();
+  EXPECT_TRUE(Input::pointerIsMouse());
+}
+
+TEST_F(WheelTest, ScriptWheelStepMovesTheMouseThenScrolls) {
+  ASSERT_TRUE(ScriptedInput::Start(R"({"events": [{"at": 0, "wheel": [0, -3], "pos": [50, 40]}]})"));
+  Step();
+  EXPECT_FLOAT_EQ(Input::mouseScrollDelta().y, -3.0f);
+  EXPECT_EQ(Input::mousePosition(), (Vec2{50, 40}));
+  Step();
+  EXPECT_FLOAT_EQ(Input::mouseScrollDelta().y, 0.0f);
+  std::string why;
+  EXPECT_FALSE(ScriptedInput::Parse(R"({"events": [{"at": 0, "wheel": "up"}]})", &why));
+  EXPECT_NE(why.find("two numbers"), std::string::npos);
+}
+
 }  // namespace

@@ -1,0 +1,6 @@
+#pragma once
+#include <string>
+// The map the editor opens next.
+struct MapEditorLoadArgs {
+  std::string mapGUID;
+};
