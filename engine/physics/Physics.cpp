@@ -70,7 +70,7 @@ bool BoxEntry(const btVector3& a, const btVector3& d, const btVector3& h, float 
     if (t0 > lo) lo = t0, axis = i, sign = s;
     hi = std::min(hi, t1);
   }
-  if (axis < 0 || lo > hi || lo < -kOnSurface || hi <= 0) return false;
+  if (axis < 0 || lo > hi || lo < -kOnSurface || hi <= 0 || lo >= len) return false;  // [0, len)
   t = std::max(lo, 0.0f);
   n = btVector3(0, 0, 0);
   n[axis] = sign;
@@ -89,7 +89,7 @@ bool SphereEntry(const btVector3& a, const btVector3& d, const btVector3& c, flo
     if (disc < 0) return false;
     e = q / (-b + std::sqrt(disc));  // the nearer root, stable when grazing
   }
-  if (e > len) return false;
+  if (e >= len) return false;
   t = e;
   return true;
 }
@@ -127,7 +127,7 @@ bool CapsuleEntry(const btVector3& a, const btVector3& d, int up, float r, float
     e = -b - std::sqrt(disc);
     if (e >= -kOnSurface && e < best) best = std::max(e, 0.0f);
   }
-  if (!(best <= len)) return false;
+  if (!(best < len)) return false;
   t = best;
   btVector3 p = a + d * t, q(0, 0, 0);
   q[up] = std::clamp(p[up], -hh, hh);

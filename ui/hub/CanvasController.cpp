@@ -40,6 +40,8 @@ void CanvasController::PreInitialize() {
   LadderStageCanvas::instance = ladderStageCanvas.get();
   VehicleStageCanvas::instance = vehicleStageCanvas.get();
   ShootModeCanvas::instance = shootModeCanvas.get();
+  shootModeLink_.hub = this;
+  IShootModeCanvas::Register(&shootModeLink_);
   Call(links.InGameCanvas_SetInstance);
   Call(links.BeforeGameCanvas_SetInstance);
   Call(links.SpecialEquipmentMenu_SetInstance);
@@ -182,5 +184,6 @@ void CanvasController::ActivateStuntsCanvas(bool activate) {
 }
 
 void CanvasController::OnDestroy() {
+  IShootModeCanvas::Unregister(&shootModeLink_);
   if (instance == this) instance = nullptr;
 }

@@ -11,6 +11,7 @@
 // logs each missing reference by name.
 #include <functional>
 
+#include "character/seams/IShootModeCanvas.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
@@ -93,6 +94,21 @@ class CanvasController : public engine::Component {
   static void Describe(engine::Fields<CanvasController> f);
 
  private:
+  // The shoot-mode controls as the player's weapon controller sees them.
+  struct ShootModeLink : IShootModeCanvas {
+    CanvasController* hub = nullptr;
+    void Activate(bool activate) override { hub->ActivateShootModeCanvas(activate); }
+    void DoUpdate() override {
+      if (ShootModeCanvas* c = hub->shootModeCanvas.get()) c->DoUpdate();
+    }
+    void SetAmmoCount(int ammo, int leftAmmo, bool ownedByPlayer) override {
+      if (ShootModeCanvas* c = hub->shootModeCanvas.get()) c->SetAmmoCount(ammo, leftAmmo, ownedByPlayer);
+    }
+    void SetReloading(bool reloading) override {
+      if (ShootModeCanvas* c = hub->shootModeCanvas.get()) c->SetReloading(reloading);
+    }
+  };
+  ShootModeLink shootModeLink_;
   void ActivateStageCanvas(engine::Component* canvas, bool activate);
   // The control canvas of the current stage; null before any stage or for
   // a stage without one.
