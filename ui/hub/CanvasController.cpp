@@ -42,7 +42,8 @@ void CanvasController::PreInitialize() {
   ShootModeCanvas::instance = shootModeCanvas.get();
   if (auto* c = inGameCanvasComponent()) c->SetInstance();
   else Call(links.InGameCanvas_SetInstance);
-  Call(links.BeforeGameCanvas_SetInstance);
+  if (auto* c = beforeGameCanvasComponent()) c->SetInstance();
+  else Call(links.BeforeGameCanvas_SetInstance);
   Call(links.SpecialEquipmentMenu_SetInstance);
   if (auto* hud = gameControllerCanvas.get()) GameControllerCanvas::instance = hud;
 
@@ -68,16 +69,30 @@ void CanvasController::PreInitialize() {
 void CanvasController::Initialize() {
   Call(links.SpecialEquipmentMenu_LoadData);
   Call(links.SpecialEquipmentMenu_SaveData);
-  Call(links.BeforeGameCanvas_UpdateSpecialEquipmentIcon);
+  UpdateSpecialEquipmentIcon();
   if (auto* hud = gameControllerCanvas.get()) hud->UpdateMoneyText();
 }
 
 void CanvasController::ShowBeforeGameCanvas() {
   HideAllStageCanvas();
-  Call(links.BeforeGameCanvas_ShowInGame, true);
+  if (auto* c = beforeGameCanvasComponent()) c->ShowInGame(true);
+  else Call(links.BeforeGameCanvas_ShowInGame, true);
 }
 
-void CanvasController::OnEnterInGameStage() { Call(links.BeforeGameCanvas_ShowInGame, false); }
+void CanvasController::OnEnterInGameStage() {
+  if (auto* c = beforeGameCanvasComponent()) c->ShowInGame(false);
+  else Call(links.BeforeGameCanvas_ShowInGame, false);
+}
+
+void CanvasController::BeforeGameCanvasOnHide() {
+  if (auto* c = beforeGameCanvasComponent()) c->OnHide();
+  else Call(links.BeforeGameCanvas_OnHide);
+}
+
+void CanvasController::UpdateSpecialEquipmentIcon() {
+  if (auto* c = beforeGameCanvasComponent()) c->UpdateSpecialEquipmentIcon();
+  else Call(links.BeforeGameCanvas_UpdateSpecialEquipmentIcon);
+}
 
 void CanvasController::HideAllStageCanvas() {
   for (engine::Component* c : {static_cast<engine::Component*>(runStageCanvas.get()),
@@ -94,7 +109,7 @@ void CanvasController::HideBeforeGameGroup() {
   if (beforeGameGroupHided) return;
   beforeGameGroupHided = true;
   UIAlpha::Lerp(beforeGameCanvas.get(), false, FadeDuration, false);
-  Call(links.BeforeGameCanvas_OnHide);
+  BeforeGameCanvasOnHide();
   if (auto* game = GameController::instance) game->StartGameplay();
 }
 
@@ -119,7 +134,7 @@ void CanvasController::ActivateInGameCanvas(bool activate) {
     if (auto* c = inGameCanvasComponent()) c->OnActivate(true);
     else Call(links.InGameCanvas_OnActivate, true);
   } else {
-    Call(links.BeforeGameCanvas_UpdateSpecialEquipmentIcon);
+    UpdateSpecialEquipmentIcon();
     UIAlpha::Lerp(inGameCanvas.get(), false, FadeDuration, true);
   }
 }
@@ -184,6 +199,11 @@ void CanvasController::ActivateStuntsCanvas(bool activate) {
   ActivateCurrentStageControlls(!activate);
 }
 
+BeforeGameCanvas* CanvasController::beforeGameCanvasComponent() const {
+  auto* o = beforeGameCanvas.get();
+  return o ? o->GetComponent<BeforeGameCanvas>() : nullptr;
+}
+
 InGameCanvas* CanvasController::inGameCanvasComponent() const {
   auto* o = inGameCanvas.get();
   return o ? o->GetComponent<InGameCanvas>() : nullptr;
@@ -197,5 +217,6 @@ void CanvasController::Update() {
 
 void CanvasController::OnDestroy() {
   if (auto* c = inGameCanvasComponent()) c->Release();
+  if (BeforeGameCanvas::instance == beforeGameCanvasComponent()) BeforeGameCanvas::instance = nullptr;
   if (instance == this) instance = nullptr;
 }

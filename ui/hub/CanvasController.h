@@ -21,6 +21,7 @@
 #include "ui/controls/ShootModeCanvas.h"
 #include "ui/controls/VehicleStageCanvas.h"
 #include "ui/controls/InGameCanvas.h"
+#include "ui/panel/BeforeGameCanvas.h"
 #include "ui/hud/GameControllerCanvas.h"
 
 class CanvasController : public engine::Component {
@@ -90,9 +91,11 @@ class CanvasController : public engine::Component {
   void ActivateStuntsCanvas(bool activate);
 
   // The before-game panel's hide, for the in-game canvas.
-  void BeforeGameCanvasOnHide() { Call(links.BeforeGameCanvas_OnHide); }
+  void BeforeGameCanvasOnHide();
   // The in-game canvas on the inGameCanvas object; null when it has none.
   InGameCanvas* inGameCanvasComponent() const;
+  // The panel on the beforeGameCanvas object; null when it has none.
+  BeforeGameCanvas* beforeGameCanvasComponent() const;
 
   void Update() override;
   void OnDestroy() override;
@@ -104,6 +107,7 @@ class CanvasController : public engine::Component {
   // The control canvas of the current stage; null before any stage or for
   // a stage without one.
   engine::Object* CurrentStageCanvas() const;
+  void UpdateSpecialEquipmentIcon();
   static void Call(const std::function<void()>& fn) {
     if (fn) fn();
   }
