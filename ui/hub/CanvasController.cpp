@@ -40,10 +40,8 @@ void CanvasController::PreInitialize() {
   LadderStageCanvas::instance = ladderStageCanvas.get();
   VehicleStageCanvas::instance = vehicleStageCanvas.get();
   ShootModeCanvas::instance = shootModeCanvas.get();
-  if (auto* c = inGameCanvasComponent()) c->SetInstance();
-  else Call(links.InGameCanvas_SetInstance);
-  if (auto* c = beforeGameCanvasComponent()) c->SetInstance();
-  else Call(links.BeforeGameCanvas_SetInstance);
+  if (auto* c = inGameCanvas.get()) c->SetInstance();
+  if (auto* c = beforeGameCanvas.get()) c->SetInstance();
   Call(links.SpecialEquipmentMenu_SetInstance);
   if (auto* hud = gameControllerCanvas.get()) GameControllerCanvas::instance = hud;
 
@@ -75,23 +73,19 @@ void CanvasController::Initialize() {
 
 void CanvasController::ShowBeforeGameCanvas() {
   HideAllStageCanvas();
-  if (auto* c = beforeGameCanvasComponent()) c->ShowInGame(true);
-  else Call(links.BeforeGameCanvas_ShowInGame, true);
+  if (auto* c = beforeGameCanvas.get()) c->ShowInGame(true);
 }
 
 void CanvasController::OnEnterInGameStage() {
-  if (auto* c = beforeGameCanvasComponent()) c->ShowInGame(false);
-  else Call(links.BeforeGameCanvas_ShowInGame, false);
+  if (auto* c = beforeGameCanvas.get()) c->ShowInGame(false);
 }
 
 void CanvasController::BeforeGameCanvasOnHide() {
-  if (auto* c = beforeGameCanvasComponent()) c->OnHide();
-  else Call(links.BeforeGameCanvas_OnHide);
+  if (auto* c = beforeGameCanvas.get()) c->OnHide();
 }
 
 void CanvasController::UpdateSpecialEquipmentIcon() {
-  if (auto* c = beforeGameCanvasComponent()) c->UpdateSpecialEquipmentIcon();
-  else Call(links.BeforeGameCanvas_UpdateSpecialEquipmentIcon);
+  if (auto* c = beforeGameCanvas.get()) c->UpdateSpecialEquipmentIcon();
 }
 
 void CanvasController::HideAllStageCanvas() {
@@ -101,14 +95,13 @@ void CanvasController::HideAllStageCanvas() {
                                static_cast<engine::Component*>(vehicleStageCanvas.get()),
                                static_cast<engine::Component*>(shootModeCanvas.get())})
     if (auto* o = ObjectOf(c)) o->SetActive(false);
-  if (auto* c = inGameCanvasComponent()) c->HideAllSpecialEquipmentButton();
-  else Call(links.InGameCanvas_HideAllSpecialEquipmentButton);
+  if (auto* c = inGameCanvas.get()) c->HideAllSpecialEquipmentButton();
 }
 
 void CanvasController::HideBeforeGameGroup() {
   if (beforeGameGroupHided) return;
   beforeGameGroupHided = true;
-  UIAlpha::Lerp(beforeGameCanvas.get(), false, FadeDuration, false);
+  UIAlpha::Lerp(ObjectOf(beforeGameCanvas.get()), false, FadeDuration, false);
   BeforeGameCanvasOnHide();
   if (auto* game = GameController::instance) game->StartGameplay();
 }
@@ -130,12 +123,11 @@ void CanvasController::ActivateShootModeCanvas(bool activate) { ActivateStageCan
 
 void CanvasController::ActivateInGameCanvas(bool activate) {
   if (activate) {
-    UIAlpha::Lerp(inGameCanvas.get(), true, FadeDuration, false);
-    if (auto* c = inGameCanvasComponent()) c->OnActivate(true);
-    else Call(links.InGameCanvas_OnActivate, true);
+    UIAlpha::Lerp(ObjectOf(inGameCanvas.get()), true, FadeDuration, false);
+    if (auto* c = inGameCanvas.get()) c->OnActivate(true);
   } else {
     UpdateSpecialEquipmentIcon();
-    UIAlpha::Lerp(inGameCanvas.get(), false, FadeDuration, true);
+    UIAlpha::Lerp(ObjectOf(inGameCanvas.get()), false, FadeDuration, true);
   }
 }
 
@@ -193,30 +185,20 @@ void CanvasController::ActivateStuntsMenu(bool activate) {
 void CanvasController::ActivateStuntsCanvas(bool activate) {
   EffectsManager::PlayClickSound();
   Call(links.StuntUI_v2_Show, activate);
-  UIAlpha::Lerp(beforeGameCanvas.get(), !activate, FadeDuration, false);
+  UIAlpha::Lerp(ObjectOf(beforeGameCanvas.get()), !activate, FadeDuration, false);
   UIAlpha::Lerp(ObjectOf(gameControllerCanvas.get()), !activate, FadeDuration, false);
   if (auto* hud = gameControllerCanvas.get(); hud && !activate) hud->UpdateMoneyText();
   ActivateCurrentStageControlls(!activate);
 }
 
-BeforeGameCanvas* CanvasController::beforeGameCanvasComponent() const {
-  auto* o = beforeGameCanvas.get();
-  return o ? o->GetComponent<BeforeGameCanvas>() : nullptr;
-}
-
-InGameCanvas* CanvasController::inGameCanvasComponent() const {
-  auto* o = inGameCanvas.get();
-  return o ? o->GetComponent<InGameCanvas>() : nullptr;
-}
-
 void CanvasController::Update() {
   // The damage overlay fades also while the in-game canvas is hidden.
-  InGameCanvas* c = inGameCanvasComponent();
+  InGameCanvas* c = inGameCanvas.get();
   if (c && !c->gameObject()->activeInHierarchy()) c->StepBloodScreen();
 }
 
 void CanvasController::OnDestroy() {
-  if (auto* c = inGameCanvasComponent()) c->Release();
-  if (BeforeGameCanvas::instance == beforeGameCanvasComponent()) BeforeGameCanvas::instance = nullptr;
+  if (auto* c = inGameCanvas.get()) c->Release();
+  if (BeforeGameCanvas::instance == beforeGameCanvas.get()) BeforeGameCanvas::instance = nullptr;
   if (instance == this) instance = nullptr;
 }

@@ -5,10 +5,11 @@
 // canvas, the shops, the HUD. Stages, the weapon controller, the shops and
 // the start buttons call it; it polls nothing itself.
 //
-// The HUD is a typed reference. Screens that are built elsewhere (before-game
-// panel, play controls, shops) are plain object references here; their own operations come through
-// `links`. A reference or link that is not set is skipped, and PreInitialize
-// logs each missing reference by name.
+// The control canvases, the in-game canvas, the before-game panel and the
+// HUD are typed references. The shops are built elsewhere: plain object
+// references here, their operations come through `links`. A reference or
+// link that is not set is skipped, and PreInitialize logs each missing
+// reference by name.
 #include <functional>
 
 #include "engine/Component.h"
@@ -28,13 +29,6 @@ class CanvasController : public engine::Component {
  public:
   // Operations of the screens the hub does not own.
   struct Links {
-    std::function<void()> BeforeGameCanvas_SetInstance;
-    std::function<void(bool)> BeforeGameCanvas_ShowInGame;
-    std::function<void()> BeforeGameCanvas_OnHide;
-    std::function<void()> BeforeGameCanvas_UpdateSpecialEquipmentIcon;
-    std::function<void()> InGameCanvas_SetInstance;
-    std::function<void(bool)> InGameCanvas_OnActivate;
-    std::function<void()> InGameCanvas_HideAllSpecialEquipmentButton;
     std::function<void()> SpecialEquipmentMenu_SetInstance;
     std::function<void()> SpecialEquipmentMenu_LoadData;
     std::function<void()> SpecialEquipmentMenu_SaveData;
@@ -50,8 +44,8 @@ class CanvasController : public engine::Component {
   engine::Ref<LadderStageCanvas> ladderStageCanvas;
   engine::Ref<VehicleStageCanvas> vehicleStageCanvas;
   engine::Ref<ShootModeCanvas> shootModeCanvas;
-  engine::Ref<engine::Object> inGameCanvas;
-  engine::Ref<engine::Object> beforeGameCanvas;
+  engine::Ref<InGameCanvas> inGameCanvas;
+  engine::Ref<BeforeGameCanvas> beforeGameCanvas;
   engine::Ref<engine::Object> outfitCanvasManager;
   engine::Ref<engine::Object> weaponMenu;
   engine::Ref<engine::Object> specialEquipmentMenu;
@@ -92,10 +86,6 @@ class CanvasController : public engine::Component {
 
   // The before-game panel's hide, for the in-game canvas.
   void BeforeGameCanvasOnHide();
-  // The in-game canvas on the inGameCanvas object; null when it has none.
-  InGameCanvas* inGameCanvasComponent() const;
-  // The panel on the beforeGameCanvas object; null when it has none.
-  BeforeGameCanvas* beforeGameCanvasComponent() const;
 
   void Update() override;
   void OnDestroy() override;

@@ -140,6 +140,6 @@ void CanvasHubScreens::ActivatePauseMenu(bool active, bool animated) {
 
 void CanvasHubScreens::ShowRestartButton(bool show) {
   auto* h = hub();
-  if (InGameCanvas* c = h ? h->inGameCanvasComponent() : nullptr) c->ShowRestartButton(show);
+  if (InGameCanvas* c = h ? h->inGameCanvas.get() : nullptr) c->ShowRestartButton(show);
   else rest()->ShowRestartButton(show);
 }
