@@ -54,7 +54,7 @@ class Sheet:
         self.row = max(self.row, h)
         return x, y
 
-    def add(self, name, w, h, shade, border=None):
+    def add(self, name, w, h, shade, border=None, pivot=None, ppu=None):
         """shade(x, y) -> (r, g, b, a) in 0..1, x/y from the sprite centre, y up."""
         ox, oy = self.place(w, h)
         for j in range(h):
@@ -66,6 +66,10 @@ class Sheet:
         entry = {"rect": [ox, oy, w, h]}
         if border:
             entry["border"] = list(border)
+        if pivot:
+            entry["pivot"] = list(pivot)
+        if ppu:
+            entry["pixelsPerUnit"] = ppu
         self.sprites[name] = entry
 
     def save(self, stem):
@@ -244,6 +248,8 @@ def main():
     s.add("icon_rotate_right", 64, 64, arc_arrow(True))
     s.add("icon_rotate_left", 64, 64, lambda x, y: arc_arrow(True)(-x, y))
     s.add("icon_restart", 64, 64, arc_arrow(False))
+    # World health bars: one world unit square, grown from its bottom-left corner.
+    s.add("bar", 8, 8, lambda x, y: (1, 1, 1, 1), pivot=(0, 0), ppu=8)
     s.save(stem)
 
 

@@ -19,6 +19,7 @@
 #include "levels/game/GameController.h"
 #include "levels/game/GameData.h"
 #include "ui/hub/CanvasController.h"
+#include "ui/hud/WorldHealthbar.h"
 #include "ui/seams/IInGameStunts.h"
 
 TUMBLER_COMPONENT(InGameCanvas);
@@ -278,9 +279,17 @@ void InGameCanvas::TestActivateStunt(const std::string& stuntName) {
   if (SController* c = p ? p->controller.get() : nullptr) c->PlayStunt(stuntName, 0.1f);
 }
 
+namespace {
+WorldHealthbar* BarOf(const SController* owner) {
+  engine::Object* holder = owner ? owner->healthbar.get() : nullptr;
+  return holder ? holder->GetComponent<WorldHealthbar>() : nullptr;
+}
+}  // namespace
+
 void InGameCanvas::SetWorldHealthBar(const SController* owner, float fill) {
-  InGameCanvasStandIn::Shared().SetWorldHealthBar(owner, fill);
+  if (WorldHealthbar* bar = BarOf(owner)) bar->SetValue(fill);
 }
 void InGameCanvas::ShowWorldHealthBar(const SController* owner, bool show) {
-  InGameCanvasStandIn::Shared().ShowWorldHealthBar(owner, show);
+  WorldHealthbar* bar = BarOf(owner);
+  if (bar && bar->isShowed != show) bar->ShowHealthbar(show);
 }
