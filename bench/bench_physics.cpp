@@ -218,6 +218,19 @@ void BM_RaycastAllAcrossScene(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastAllAcrossScene)->Unit(benchmark::kMicrosecond);
 
+// The closest hit of that same ray across every ragdoll.
+void BM_RaycastAcrossScene(benchmark::State& state) {
+  OurScene scene;
+  for (int i = 0; i < 100; ++i) scene.Step();
+  size_t n = 0;
+  for (auto _ : state) {
+    engine::RaycastHit hit;
+    n += engine::Physics::Raycast({-40, 0.3f, 0}, {1, 0, 0}, hit, 80) ? 1 : 0;
+  }
+  benchmark::DoNotOptimize(n);
+}
+BENCHMARK(BM_RaycastAcrossScene)->Unit(benchmark::kMicrosecond);
+
 // The same rays three ways on one settled ragdoll scene: our closest hit, the
 // sorted list of every hit, and Bullet's own closest-hit ray on the very
 // world our layer keeps.

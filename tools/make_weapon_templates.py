@@ -78,12 +78,14 @@ def main():
     out = {}
     out["Rifle"] = weapon("rifle", "RifleWeapon", "Rifle", 0.9, 0.2, (0.65, 0.02), ((0.0, -0.05), (0.3, -0.03)),
                           dict(shot_fields("rifle_shot", bulletLine="Trail"), maxAmmoCount=10, totalAmmoCount=30,
-                               ammoCount=10, shootDelay=0.25, reloadDelay=1.2, kickBackForce=20),
+                               ammoCount=10, shootDelay=0.08, reloadDelay=0.15, kickBackForce=20, damage=35,
+                               shotDistance=20),
                           [trail("Trail")])
     out["Shotgun"] = weapon("shotgun", "ShotgunWeapon", "Shotgun", 0.8, 0.15, (0.55, 0.03),
                             ((0.0, -0.05), (0.28, -0.04)),
                             dict(shot_fields("shotgun_shot", bulletLines=["Trail0", "Trail1", "Trail2", "Trail3"]),
-                                 maxAmmoCount=4, totalAmmoCount=12, ammoCount=4, shootDelay=0.6, reloadDelay=1.5,
+                                 maxAmmoCount=4, totalAmmoCount=12, ammoCount=4, shootDelay=0.15, reloadDelay=0.25,
+                                 damage=80,
                                  kickBackForce=30, bulletsSplitCount=4, shootArcAngle=10,
                                  maxPlayerKickbackVelocity=10),
                             [trail("Trail%d" % i) for i in range(4)])
@@ -96,7 +98,7 @@ def main():
                         "maxDistance": 50}]}]
     out["Sniper"] = weapon("sniper", "SniperRifleWeapon", "Sniper", 1.2, 0.3, (0.9, 0.0), ((0.0, -0.05), (0.35, -0.03)),
                            dict(shot_fields("sniper_shot", bulletLine="Trail"), maxAmmoCount=5, totalAmmoCount=10,
-                                ammoCount=5, shootDelay=1.0, reloadDelay=2.0, kickBackForce=10, penetration=3,
+                                ammoCount=5, shootDelay=0.2, reloadDelay=0.3, kickBackForce=10, penetration=3,
                                 penetrationLayers=[{"layerName": "ground-dynamic", "maxThickness": 0.3},
                                                    {"layerName": "ground", "maxThickness": 0.25},
                                                    {"layerName": "stickman-enemy", "maxThickness": 0.4}],
@@ -104,7 +106,7 @@ def main():
                            sniper_kids)
     out["Bazooka"] = weapon("bazooka", "BazookaWeapon", "Bazooka", 1.1, 0.15, (0.7, 0.0), ((0.0, -0.08), (0.35, -0.08)),
                             dict(shot_fields("bazooka_shot", bulletTemplate="@Weapons/Rocket"), maxAmmoCount=1,
-                                 totalAmmoCount=3, ammoCount=1, shootDelay=1.5, reloadDelay=2.5, kickBackForce=10),
+                                 totalAmmoCount=3, ammoCount=1, shootDelay=0.3, reloadDelay=0.4, kickBackForce=10),
                             kick=(-0.1, 0.0, 4))
     fire = {"name": "Fire", "position": [1.4, 0, 0], "layer": "Ignore Raycast", "components": [
         {"type": "BoxCollider", "isTrigger": True, "size": [1.6, 0.5, 2]},

@@ -72,6 +72,7 @@ bool SWeaponController::EnterShootMode(SController* c) {
                                                                }));
   }
   shootModeExitTime = engine::Time::realtimeSinceStartup() + ShootModeTimeLimit;
+  Log::Info("Shoot mode: " + name);
   return true;
 }
 
@@ -121,4 +122,5 @@ void SWeaponController::EndShootMode() {
   IShootModeCanvas::current()->Activate(false);
   IInGameCanvas::current()->ActivateShootModeButton(true);
   IInGameCanvas::current()->ShowRestartButton(true);
+  Log::Info("Shoot mode end");
 }
