@@ -9,6 +9,7 @@
 
 #include "engine/World.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "tests/engine/physics/PhysicsTestSupport.h"
 #include "tests/engine/physics/RagdollFixture.h"
 
@@ -216,6 +217,54 @@ void BM_RaycastAllAcrossScene(benchmark::State& state) {
   benchmark::DoNotOptimize(n);
 }
 BENCHMARK(BM_RaycastAllAcrossScene)->Unit(benchmark::kMicrosecond);
+
+// The closest hit of that same ray across every ragdoll.
+void BM_RaycastAcrossScene(benchmark::State& state) {
+  OurScene scene;
+  for (int i = 0; i < 100; ++i) scene.Step();
+  size_t n = 0;
+  for (auto _ : state) {
+    engine::RaycastHit hit;
+    n += engine::Physics::Raycast({-40, 0.3f, 0}, {1, 0, 0}, hit, 80) ? 1 : 0;
+  }
+  benchmark::DoNotOptimize(n);
+}
+BENCHMARK(BM_RaycastAcrossScene)->Unit(benchmark::kMicrosecond);
+
+// The same rays three ways on one settled ragdoll scene: our closest hit, the
+// sorted list of every hit, and Bullet's own closest-hit ray on the very
+// world our layer keeps.
+enum class RayKind { Closest, All, BareBullet };
+template <RayKind K>
+void BM_RagdollSceneRays(benchmark::State& state) {
+  OurScene scene;
+  for (int i = 0; i < 100; ++i) scene.Step();
+  engine::PhysicsWorld::Get().SyncForQuery();
+  btCollisionWorld* bt = engine::PhysicsWorld::Get().bt();
+  int i = 0;
+  size_t hits = 0;
+  for (auto _ : state) {
+    const float x = -30.0f + static_cast<float>(i++ % 61);
+    const engine::Vec3 from{x, 5, 0}, dir = engine::Vec3{0.1f, -1, 0}.normalized();
+    if constexpr (K == RayKind::Closest) {
+      engine::RaycastHit hit;
+      hits += engine::Physics::Raycast(from, dir, hit, 20, engine::Physics::AllLayers) ? 1 : 0;
+    } else if constexpr (K == RayKind::All) {
+      auto all = engine::Physics::RaycastAll(from, dir, 20, engine::Physics::AllLayers);
+      hits += all.empty() ? 0 : 1;
+    } else {
+      const btVector3 a(from.x, from.y, from.z), b(from.x + dir.x * 20, from.y + dir.y * 20, 0);
+      btCollisionWorld::ClosestRayResultCallback cb(a, b);
+      bt->rayTest(a, b, cb);
+      hits += cb.hasHit() ? 1 : 0;
+    }
+  }
+  benchmark::DoNotOptimize(hits);
+  state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RagdollSceneRays<RayKind::Closest>)->Name("BM_RagdollSceneRays/Raycast")->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_RagdollSceneRays<RayKind::All>)->Name("BM_RagdollSceneRays/RaycastAll")->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_RagdollSceneRays<RayKind::BareBullet>)->Name("BM_RagdollSceneRays/BareBulletClosest")->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

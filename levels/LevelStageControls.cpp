@@ -1,5 +1,8 @@
 #include "levels/LevelStageControls.h"
 
+#include "character/control/SController.h"
+#include "character/seams/ILevelPlayer.h"
+#include "character/weapons/SWeaponController.h"
 #include "levels/stages/JumpStageController.h"
 #include "levels/stages/LadderStageController.h"
 #include "levels/stages/RunStageController.h"
@@ -65,4 +68,26 @@ void LevelStageControls::LadderForcedDrop() {
 
 void LevelStageControls::LadderHang() {
   if (LadderStageController* s = LadderStageController::instance) s->Hang();
+}
+
+namespace {
+SWeaponController* PlayerWeapons() {
+  SController* c = ILevelPlayer::controller();
+  return c ? c->GetComponent<SWeaponController>() : nullptr;
+}
+}  // namespace
+
+void LevelStageControls::ShootInput() {
+  if (SWeaponController* w = PlayerWeapons()) w->ShootInput();
+  else rest().ShootInput();
+}
+
+void LevelStageControls::RotateInput(float r) {
+  if (SWeaponController* w = PlayerWeapons()) w->RotateInput(r > 0 ? 1 : r < 0 ? -1 : 0);
+  else rest().RotateInput(r);
+}
+
+void LevelStageControls::StopShooting() {
+  if (SWeaponController* w = PlayerWeapons()) w->StopShooting();
+  else rest().StopShooting();
 }

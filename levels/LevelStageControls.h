@@ -1,7 +1,7 @@
 #pragma once
 // The running level's side of the play controls: the run, jump, ladder and
-// vehicle buttons reach the stage of their kind loaded last. The weapon
-// controls are still only recorded by the shared stand-in.
+// vehicle buttons reach the stage of their kind loaded last; the weapon
+// controls reach the player's weapon controller.
 #include "levels/seams/IStageControls.h"
 
 class LevelStageControls : public IStageControls {
@@ -24,9 +24,10 @@ class LevelStageControls : public IStageControls {
   void VehicleUpdateArrowLocation(float p) override;
   void VehicleDismount(float p) override;
   void GasVehicle(float p) override;
-  void ShootInput() override { rest().ShootInput(); }
-  void RotateInput(float r) override { rest().RotateInput(r); }
-  void StopShooting() override { rest().StopShooting(); }
+  // To the player's weapon controller.
+  void ShootInput() override;
+  void RotateInput(float r) override;
+  void StopShooting() override;
 
  private:
   static StageControlsStandIn& rest() { return StageControlsStandIn::Shared(); }

@@ -223,6 +223,18 @@ def make(rng):
                             chord([midi(60), midi(64), midi(67), midi(72)], 1.2, "tri", 0.6))
     c["lose_music"] = concat(progression([(57, 60, 64), (53, 56, 60)], 0.3, melody=[69, 68, 67, 66]),
                              chord([midi(45), midi(48), midi(52)], 1.2, "tri", 0.6))
+    # Weapons: a sharp rifle crack, a wider shotgun boom, a long sniper report,
+    # a launcher's whoosh and the flamethrower's roaring loop.
+    c["rifle_shot"] = mix((mul(highpass(noise(0.18, rng), 1200), env_exp(int(0.18 * RATE), 0.02)), 1.0),
+                          (mul(tone(220, 0.18, f_end=90), env_exp(int(0.18 * RATE), 0.03)), 0.5))
+    c["shotgun_shot"] = mix((mul(lowpass(noise(0.45, rng), 2500), env_exp(int(0.45 * RATE), 0.07)), 1.0),
+                            (mul(tone(90, 0.45, f_end=45), env_exp(int(0.45 * RATE), 0.08)), 0.8))
+    c["sniper_shot"] = mix((mul(highpass(noise(0.7, rng), 800), env_exp(int(0.7 * RATE), 0.09)), 0.9),
+                           (mul(tone(160, 0.7, f_end=50), env_exp(int(0.7 * RATE), 0.12)), 0.6))
+    c["bazooka_shot"] = mix((mul(lowpass(noise(0.8, rng), 900), env_adsr(int(0.8 * RATE), 0.05, 0.2, 0.5, 0.4)), 1.0),
+                            (mul(tone(70, 0.8, "saw", f_end=140), env_exp(int(0.8 * RATE), 0.3)), 0.3))
+    c["flamethrower_loop"] = mix((lowpass(noise(1.0, rng), 700), 0.8),
+                                 (mul(tone(55, 1.0, "saw", vib=0.05, vib_rate=9), env_adsr(int(RATE), 0.02, 0.1, 1.0, 0.02)), 0.2))
     return c
 
 

@@ -27,6 +27,10 @@
 #include "character/skeleton/SUtils.h"
 #include "character/skeleton/SUtilsPose.h"
 #include "character/control/StageLaunchHooks.h"
+#include "character/weapons/SWeapon.h"
+#include "character/weapons/SWeaponController.h"
+#include "character/weapons/SWeaponIK.h"
+#include "character/weapons/WeaponHooks.h"
 #include "core/camera/CameraFollow.h"
 #include "core/effects/EffectsManager.h"
 #include "core/effects/FX.h"
@@ -47,6 +51,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/SpriteRenderer.h"
 
 TUMBLER_COMPONENT(SController);
 
@@ -219,6 +224,10 @@ void SController::OnExitStage() {
 }
 
 void SController::ShowWeapon(StickModel model) {
+  Weapon* onAnimation = animationController ? animationController->currentModelWeapon.get() : nullptr;
+  Weapon* onRagdoll = physicsController ? physicsController->currentModelEquipedWeapon.get() : nullptr;
+  if (onAnimation) onAnimation->ShowGraphicsForPreview(model == StickModel::Animation);
+  if (onRagdoll) onRagdoll->ShowGraphicsForPreview(model == StickModel::Physics);
   if (StageLaunchHooks::showPreviewWeapon) StageLaunchHooks::showPreviewWeapon(this, model);
 }
 
@@ -347,6 +356,7 @@ void SController::EnterShootMode() {
   ShootModeUpdate();
   ShowSPhysicsObjectGraphics(false);
   ShowSAnimationObjectGraphics(true);
+  if (SWeaponIK* ik = GetComponent<SWeaponIK>()) ik->EnterShootMode();
   if (StageLaunchHooks::enterWeaponShootMode) StageLaunchHooks::enterWeaponShootMode(this);
   ShowWeapon(StickModel::None);
 }
@@ -401,16 +411,70 @@ void SController::Ungrab() {
 }
 
 void SController::UpdatePreviewWeapon() {
-  // The saved weapon and its templates arrive with the weapons; until then
-  // the stickman shows none.
-  const std::string name = "none";
+  const std::string name = WeaponHooks::CurrentWeaponName();
   Log::Info("UpdatePreviewWeapon " + name);
   ClearPreviewWeapon();
+  if (name == WeaponHooks::NoWeapon) return;
+  SWeaponController* wc = GetComponent<SWeaponController>();
+  const WeaponSpawnTemplate* entry = wc ? wc->GetWeaponTemplate(name) : nullptr;
+  engine::Object* tpl = entry ? entry->weaponTemplate.get() : nullptr;
+  SetPreviewWeapon(tpl ? tpl->GetComponent<Weapon>() : nullptr);
 }
 
 void SController::ClearPreviewWeapon() {
-  if (physicsController) physicsController->currentModelEquipedWeapon = nullptr;
-  if (animationController) animationController->currentModelWeapon = nullptr;
+  if (physicsController) {
+    if (Weapon* w = physicsController->currentModelEquipedWeapon.get()) engine::Object::Destroy(w->gameObject());
+    physicsController->currentModelEquipedWeapon = {};
+  }
+  if (animationController) {
+    if (Weapon* w = animationController->currentModelWeapon.get()) engine::Object::Destroy(w->gameObject());
+    animationController->currentModelWeapon = {};
+  }
+}
+
+namespace {
+// The sprite's transform of the first limb of that name, else the limb's own.
+engine::Transform* LimbSprite(ISLimbsHolder* holder, const std::string& name) {
+  ISLimb* limb = holder ? holder->FindLimb(name) : nullptr;
+  if (!limb) return nullptr;
+  engine::SpriteRenderer* sprite = limb->GetGraphics();
+  return sprite ? sprite->transform() : limb->GetTransform();
+}
+
+Weapon* PreviewCopy(const Weapon* tpl, engine::Transform* on, int order, bool show) {
+  engine::Object* o = engine::Object::Instantiate(tpl->gameObject());
+  Weapon* w = o ? o->GetComponent<Weapon>() : nullptr;
+  if (!w) return nullptr;
+  w->RemovePhysicsAndColliders();
+  if (w->rends.empty()) w->CollectRenderers();
+  if (on) SController::ApplyWeaponToLimb(w, on);
+  w->SetSortingOrder(order);
+  w->ShowGraphicsForPreview(show);
+  // A preview only shows: it neither fires nor counts.
+  for (auto* c : o->GetComponentsInChildren<Weapon>(true)) c->set_enabled(false);
+  return w;
+}
+}  // namespace
+
+void SController::SetPreviewWeapon(Weapon* tpl) {
+  if (!tpl) return;
+  auto it = SUtils::limbsOrderLayers.find(tpl->sortingOrderPreviewLimb);
+  const int sorting = (it == SUtils::limbsOrderLayers.end() ? 0 : it->second) + 5;
+  if (animationController)
+    animationController->currentModelWeapon = engine::Ref<Weapon>(
+        PreviewCopy(tpl, LimbSprite(animationController.get(), tpl->previewLimbName), sorting, true));
+  if (physicsController)
+    physicsController->currentModelEquipedWeapon = engine::Ref<Weapon>(
+        PreviewCopy(tpl, LimbSprite(physicsController.get(), tpl->previewLimbName), sorting, false));
+}
+
+void SController::ApplyWeaponToLimb(Weapon* weapon, engine::Transform* t) {
+  if (!weapon || !t) return;
+  engine::Transform* w = weapon->transform();
+  w->SetParent(t, false);
+  w->set_localPosition(engine::Vec3{weapon->previewPosition.x, weapon->previewPosition.y, 0});
+  w->set_localRotation(engine::Quat::AngleAxis(weapon->previewRotation, engine::Vec3{0, 0, 1}));
+  w->set_localScale(engine::Vec3{weapon->previewScale, weapon->previewScale, weapon->previewScale});
 }
 
 void SController::set_health(float value) {

@@ -36,6 +36,7 @@ class SALerp;
 class SAIKController;
 class SPhysicsLimb;
 class ISpecialEquipmentHolder;
+class Weapon;
 
 class SController : public engine::Component {
  public:
@@ -115,7 +116,10 @@ class SController : public engine::Component {
   // ---- preview weapon ----
   void UpdatePreviewWeapon();
   void ClearPreviewWeapon();
+  // Copies of the template on both skeletons: shown on the animated one.
+  void SetPreviewWeapon(Weapon* weaponTemplate);
   void MovePreviewWeaponTo(StickModel) {}
+  static void ApplyWeaponToLimb(Weapon* weapon, engine::Transform* t);
 
   // ---- health ----
   float health() const { return _health; }

@@ -47,7 +47,7 @@ class SPController : public engine::Component, public ISLimbsHolder {
   bool lastCanGrabState = false;
   float lastUngrabButtonCheck = 0;
   std::vector<OutfitItem*> currentModelEquipedItems;
-  Weapon* currentModelEquipedWeapon = nullptr;
+  engine::Ref<Weapon> currentModelEquipedWeapon;
   JointsParamsState jointParamsState = JointsParamsState::strong_2_joint;
   std::vector<JointParamsPreset> paramsPresets;
   float torque = 0;

@@ -6,6 +6,7 @@
 #include "character/ragdoll/SPhysicsLimb.h"
 #include "character/roles/EnemyDeathEvent.h"
 #include "character/roles/RoleHooks.h"
+#include "character/weapons/EnemyWeaponController.h"
 #include "character/roles/SPlayer.h"
 #include "character/seams/ISpecialEquipmentHolder.h"
 #include "character/skeleton/SAController.h"
@@ -117,6 +118,10 @@ void SEnemy::EnemyControllerInitialize(PInitSettings settings) {
     for (auto& ref : a->animationLimbs)
       if (SAnimationLimb* l = ref.get()) l->gameObject()->layer = enemyLayer;
   c->currentParamsState = startSettings.jointParamsState;
+  if (EnemyWeaponController* w = weaponController()) {
+    w->Initialize(this);
+    w->EquipWeapon(static_cast<const WeaponSpawnTemplate*>(nullptr));
+  }
   if (RoleHooks::armEnemy) RoleHooks::armEnemy(this);
   if (RoleHooks::seasonalTheme && RoleHooks::seasonalTheme())
     if (engine::Object* hat = newYearHat.get()) hat->SetActive(true);
@@ -126,6 +131,7 @@ void SEnemy::OnDeath() {
   EnemyDeathEvent e;
   e.enemy = this;
   EventManager::instance()->TriggerEvent(e);
+  if (EnemyWeaponController* w = weaponController()) engine::Object::Destroy(w);
   if (RoleHooks::disarmEnemy) RoleHooks::disarmEnemy(this);
   DeathCamera();
 }
@@ -156,4 +162,9 @@ void SEnemy::DeathCamera() {
   s.outTransitionTime = 0.3f;
   s.targetCamSize = 1.2f * cam->targetCamSize;
   cam->TempFollow(s);
+}
+
+EnemyWeaponController* SEnemy::weaponController() const {
+  const SController* c = controller.get();
+  return c ? c->GetComponent<EnemyWeaponController>() : GetComponent<EnemyWeaponController>();
 }

@@ -16,6 +16,7 @@ class SController;
 class SPlayer;
 class SPhysicsLimb;
 class DamageArgs;
+class EnemyWeaponController;
 
 class SEnemy : public engine::Component {
  public:
@@ -37,6 +38,7 @@ class SEnemy : public engine::Component {
   void HandleEvents();
   void EnemyControllerInitialize(PInitSettings settings);
   void OnDeath();
+  EnemyWeaponController* weaponController() const;
   void OnLimbCollision(const LimbCollisionInfo& info) { (void)info; }
   void OnLimbDamage(SPhysicsLimb* limb, DamageArgs* args) {
     (void)limb;

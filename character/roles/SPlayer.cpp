@@ -11,6 +11,8 @@
 #include "character/roles/RoleHooks.h"
 #include "character/roles/SEnemy.h"
 #include "character/skeleton/SUtils.h"
+#include "character/weapons/EnemyWeaponController.h"
+#include "character/weapons/SWeaponController.h"
 #include "core/camera/SlowmotionManager.h"
 #include "core/effects/EffectsManager.h"
 #include "core/events/EventManager.h"
@@ -38,6 +40,7 @@ void SPlayer::ConfigurePlayer(const PlayerCustomConfiguration& c) {
   instance = this;
   IPlayerStickman::Register(this);
   if (SEnemy* e = GetComponent<SEnemy>()) engine::Object::Destroy(e);
+  for (auto* w : GetComponentsInChildren<EnemyWeaponController>(true)) engine::Object::Destroy(w);
   if (RoleHooks::dropEnemyParts) RoleHooks::dropEnemyParts(gameObject());
 }
 
@@ -151,12 +154,24 @@ void SPlayer::OnEnterStage(const engine::Component* stage) {
 }
 
 bool SPlayer::IsInShootMode() const {
+  if (const SWeaponController* w = weaponController(); w && w->state == SWeaponControllerState::shoot) return true;
   const SController* c = controller.get();
   return c && c->controllerState == SCState::shoot_mode;
 }
 
 void SPlayer::EndShootMode() {
-  if (SController* c = controller.get()) c->ExitShootMode();
+  SWeaponController* w = weaponController();
+  if (w && w->state == SWeaponControllerState::shoot) {
+    w->EndShootMode();
+    return;
+  }
+  SController* c = controller.get();
+  if (c && c->controllerState == SCState::shoot_mode) c->ExitShootMode();
+}
+
+SWeaponController* SPlayer::weaponController() const {
+  const SController* c = controller.get();
+  return c ? c->GetComponent<SWeaponController>() : GetComponent<SWeaponController>();
 }
 
 void SPlayer::ApplyTorque() {
@@ -173,7 +188,10 @@ void SPlayer::ActivateParachute() {
 
 bool SPlayer::ActivateHook() { return RoleHooks::activateHook && RoleHooks::activateHook(this); }
 
-bool SPlayer::EnterShootMode() { return RoleHooks::enterShootMode && RoleHooks::enterShootMode(this); }
+bool SPlayer::EnterShootMode() {
+  if (SWeaponController* w = weaponController()) return w->EnterShootMode(controller.get());
+  return RoleHooks::enterShootMode && RoleHooks::enterShootMode(this);
+}
 
 void SPlayer::PerformRunJump(RunJumpArgs a) {
   if (SController* c = controller.get()) c->PerformRunJump(a);

@@ -19,6 +19,7 @@
 class SController;
 class SPhysicsLimb;
 class DamageArgs;
+class SWeaponController;
 
 class SPlayer : public engine::Component, public IPlayerStickman, public ILevelPlayer {
  public:
@@ -54,7 +55,9 @@ class SPlayer : public engine::Component, public IPlayerStickman, public ILevelP
   void Ungrab();
   void ActivateParachute();
   bool ActivateHook();
+  // Starts shoot mode with the stored weapon; false when it did not start.
   bool EnterShootMode();
+  SWeaponController* weaponController() const;
   void PerformRunJump(RunJumpArgs a);
   void PerformJump(JumpArgs a);
   void PerformLadderJump(JumpArgs a);

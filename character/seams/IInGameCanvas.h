@@ -24,6 +24,10 @@ class IInGameCanvas {
   // The devices report back when they let go (false).
   virtual void ActivateHook(bool activate) = 0;
   virtual void ActivateJetpack(bool activate) = 0;
+  // The in-level restart button and the shoot-mode button.
+  virtual void ShowRestartButton(bool show) = 0;
+  virtual bool IsRestartButtonShown() const = 0;
+  virtual void ActivateShootModeButton(bool activate) = 0;
 
   // Never null.
   static IInGameCanvas* current();
@@ -48,6 +52,11 @@ class InGameCanvasStandIn : public IInGameCanvas {
   void UpdateUsesCount() override { ++usesCountUpdates; }
   void ActivateHook(bool activate) override { hookActive = activate; }
   void ActivateJetpack(bool activate) override { jetpackActive = activate; }
+  void ShowRestartButton(bool show) override { restartButtonShown = show; }
+  bool IsRestartButtonShown() const override { return restartButtonShown; }
+  void ActivateShootModeButton(bool activate) override { shootModeButtonActive = activate; }
+  bool restartButtonShown = true;
+  bool shootModeButtonActive = false;
   int usesCountUpdates = 0;
   bool hookActive = false;
   bool jetpackActive = false;

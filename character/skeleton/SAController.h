@@ -32,7 +32,7 @@ class SAController : public engine::Component, public ISLimbsHolder {
   engine::Ref<SAnimationCallbacks> animationCallbacks;
   engine::Ref<engine::Transform> animationObjectTransform;
   std::vector<OutfitItem*> currentModelEquipedItems;
-  Weapon* currentModelWeapon = nullptr;
+  engine::Ref<Weapon> currentModelWeapon;
   std::string currentAppliedPoseName;
 
   // Animator state and parameter names used by code.

@@ -47,23 +47,21 @@ RaycastHit MakeHit(Collider* c, const btVector3& point, const btVector3& normal,
   return h;
 }
 
-// Bullet casts rays at convex shapes iteratively, a few millimetres off;
-// boxes are met exactly here instead, so springs resting on ray hits
-// (wheels, feet) do not feel that noise. False when the ray misses the box.
-bool ExactBoxHit(const btCollisionObject* o, const Collider* c, const btVector3& from, const btVector3& to,
-                 float& fraction, btVector3& normal) {
-  auto* built = c->built();
-  auto* box = built ? dynamic_cast<const btBoxShape*>(built->shape.get()) : nullptr;
-  if (!box) return false;
-  btTransform pose = built->body ? o->getWorldTransform() * built->offset : o->getWorldTransform();
-  btVector3 a = pose.invXform(from), b = pose.invXform(to), d = b - a;
-  btVector3 h = box->getHalfExtentsWithMargin();
-  float lo = 0, hi = 1;
+// Bullet casts rays at convex shapes iteratively: a ray starting on or just
+// outside a box or capsule misses it, and capsule hits land millimetres short.
+// Boxes, spheres and capsules are met exactly here instead; Bullet's own
+// narrow phase is left only to hulls and meshes. A ray starting inside a
+// primitive misses it.
+constexpr float kOnSurface = 1e-5f;  // a start this far inside still counts as on the surface
+
+// Entry distance along the unit ray (a, d) in the shape's frame, up to len.
+bool BoxEntry(const btVector3& a, const btVector3& d, const btVector3& h, float len, float& t, btVector3& n) {
+  float lo = -std::numeric_limits<float>::infinity(), hi = len;
   int axis = -1;
   float sign = 0;
   for (int i = 0; i < 3; ++i) {
     if (std::fabs(d[i]) < 1e-12f) {
-      if (a[i] < -h[i] || a[i] > h[i]) return false;
+      if (a[i] < -h[i] - kOnSurface || a[i] > h[i] + kOnSurface) return false;
       continue;
     }
     float t0 = (-h[i] - a[i]) / d[i], t1 = (h[i] - a[i]) / d[i];
@@ -71,34 +69,167 @@ bool ExactBoxHit(const btCollisionObject* o, const Collider* c, const btVector3&
     if (t0 > t1) std::swap(t0, t1), s = 1;
     if (t0 > lo) lo = t0, axis = i, sign = s;
     hi = std::min(hi, t1);
-    if (lo > hi) return false;
   }
-  if (axis < 0) return false;  // starts inside: keep what Bullet found
-  btVector3 n(0, 0, 0);
+  if (axis < 0 || lo > hi || lo < -kOnSurface || hi <= 0 || lo >= len) return false;  // [0, len)
+  t = std::max(lo, 0.0f);
+  n = btVector3(0, 0, 0);
   n[axis] = sign;
-  fraction = lo;
-  normal = pose.getBasis() * n;
   return true;
 }
 
-struct AllRays : btCollisionWorld::RayResultCallback {
+// Entry into a sphere of radius r at c; false from inside.
+bool SphereEntry(const btVector3& a, const btVector3& d, const btVector3& c, float r, float len, float& t) {
+  btVector3 m = a - c;
+  float b = m.dot(d), q = m.length2() - r * r;
+  if (q < -2 * r * kOnSurface) return false;  // inside
+  if (b >= 0) return false;                   // pointing away (or along the surface)
+  float e = 0;
+  if (q > 0) {
+    float disc = b * b - q;
+    if (disc < 0) return false;
+    e = q / (-b + std::sqrt(disc));  // the nearer root, stable when grazing
+  }
+  if (e >= len) return false;
+  t = e;
+  return true;
+}
+
+bool CapsuleEntry(const btVector3& a, const btVector3& d, int up, float r, float hh, float len, float& t,
+                  btVector3& n) {
+  // Inside: nearer than r to the core segment.
+  btVector3 core(0, 0, 0);
+  core[up] = std::clamp(a[up], -hh, hh);
+  if ((a - core).length2() < r * r - 2 * r * kOnSurface) return false;
+  float best = std::numeric_limits<float>::infinity();
+  // The side, as an infinite cylinder limited to the core's span.
+  btVector3 ap = a, dp = d;
+  ap[up] = 0;
+  dp[up] = 0;
+  float A = dp.length2();
+  if (A > 1e-12f) {
+    float B = ap.dot(dp), C = ap.length2() - r * r;
+    float disc = B * B - A * C;
+    if (disc >= 0) {
+      float e = (-B - std::sqrt(disc)) / A;
+      float z = a[up] + e * d[up];
+      if (e >= -kOnSurface && z >= -hh && z <= hh) best = std::max(e, 0.0f);
+    }
+  }
+  // The two caps; entry into a union of convex parts is the earliest entry.
+  for (float s : {-1.0f, 1.0f}) {
+    btVector3 c(0, 0, 0);
+    c[up] = s * hh;
+    float e;
+    btVector3 m = a - c;
+    float b = m.dot(d), q = m.length2() - r * r;
+    float disc = b * b - q;
+    if (disc < 0 || (b >= 0 && q > 0)) continue;
+    e = -b - std::sqrt(disc);
+    if (e >= -kOnSurface && e < best) best = std::max(e, 0.0f);
+  }
+  if (!(best < len)) return false;
+  t = best;
+  btVector3 p = a + d * t, q(0, 0, 0);
+  q[up] = std::clamp(p[up], -hh, hh);
+  n = p - q;
+  return true;
+}
+
+// Exact hit of a primitive shape at pose; -1 when the shape is no primitive,
+// 0 for a miss, 1 for a hit (distance t along the unit ray, world normal n).
+int PrimitiveHit(const btCollisionShape* shape, const btTransform& pose, const btVector3& from,
+                 const btVector3& dir, float len, float& t, btVector3& n) {
+  int type = shape->getShapeType();
+  if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE) return -1;
+  btVector3 a = pose.invXform(from), d = pose.getBasis().transpose() * dir;
+  btVector3 ln;
+  bool hit = false;
+  if (type == BOX_SHAPE_PROXYTYPE) {
+    hit = BoxEntry(a, d, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), len, t, ln);
+  } else if (type == SPHERE_SHAPE_PROXYTYPE) {
+    hit = SphereEntry(a, d, btVector3(0, 0, 0), static_cast<const btSphereShape*>(shape)->getRadius(), len, t);
+    ln = a + d * t;
+  } else {
+    auto* cap = static_cast<const btCapsuleShape*>(shape);
+    hit = CapsuleEntry(a, d, cap->getUpAxis(), cap->getRadius(), cap->getHalfHeight(), len, t, ln);
+  }
+  if (!hit) return 0;
+  n = pose.getBasis() * ln;
+  return 1;
+}
+
+bool IsPrimitive(const btCollisionShape* s) {
+  int type = s->getShapeType();
+  return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
+}
+
+// Rays met exactly where the shape allows it. Every hit, or only the
+// closest by (distance, creation order), which is what the sorted list
+// of every hit would put first.
+struct ExactRays : btCollisionWorld::RayResultCallback {
   int mask;
   QueryTriggerInteraction q;
-  btVector3 from, to;
-  std::vector<RaycastHit> hits;
+  btVector3 from, to, dir;
   float length;
-  bool needsCollision(btBroadphaseProxy*) const override { return true; }
+  bool closestOnly = false;
+  std::vector<RaycastHit> hits;
+  Collider* best = nullptr;
+  float bestT = 0;
+  btVector3 bestN;
+
+  void Offer(Collider* c, float t, const btVector3& n) {
+    if (!closestOnly) {
+      hits.push_back(MakeHit(c, from + dir * t, n, t));
+      return;
+    }
+    if (!best || t < bestT || (t == bestT && c->colliderId() < best->colliderId())) best = c, bestT = t, bestN = n;
+  }
+
+  // Primitives are met here; true leaves the object to Bullet's narrow
+  // phase (hulls, meshes, compounds holding them).
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* self = const_cast<ExactRays*>(this);
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const btCollisionShape* shape = o->getCollisionShape();
+    const btTransform& pose = o->getWorldTransform();
+    float t;
+    btVector3 n;
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+      auto* compound = static_cast<const btCompoundShape*>(shape);
+      bool rest = false;
+      for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        const btCollisionShape* child = compound->getChildShape(i);
+        if (!IsPrimitive(child)) {
+          rest = true;
+          continue;
+        }
+        Collider* c = ColliderOf(o, i);
+        if (!Passes(c, mask, q)) continue;
+        if (PrimitiveHit(child, pose * compound->getChildTransform(i), from, dir, length, t, n) == 1)
+          self->Offer(c, t, n);
+      }
+      return rest;
+    }
+    if (!IsPrimitive(shape)) return true;
+    Collider* c = ColliderOf(o, -1);
+    if (Passes(c, mask, q) && PrimitiveHit(shape, pose, from, dir, length, t, n) == 1) self->Offer(c, t, n);
+    return false;
+  }
+
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
+    // A compound's child index comes in the triangle slot.
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    auto* shape = r.m_collisionObject->getCollisionShape();
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+      auto* compound = static_cast<const btCompoundShape*>(shape);
+      if (child >= 0 && child < compound->getNumChildShapes() && IsPrimitive(compound->getChildShape(child)))
+        return m_closestHitFraction;  // met exactly already
+    }
     Collider* c = ColliderOf(r.m_collisionObject, child);
     if (!Passes(c, mask, q)) return m_closestHitFraction;
-    float fraction = r.m_hitFraction;
-    btVector3 normal = r.m_hitNormalLocal;  // world space for these casts
-    ExactBoxHit(r.m_collisionObject, c, from, to, fraction, normal);
-    btVector3 p = from.lerp(to, fraction);
-    hits.push_back(MakeHit(c, p, normal, fraction * length));
+    Offer(c, r.m_hitFraction * length, r.m_hitNormalLocal);  // world-space normal for these casts
     m_collisionObject = r.m_collisionObject;
-    return m_closestHitFraction;  // keep going: every hit
+    return m_closestHitFraction;  // keep going: ties are settled by creation order
   }
 };
 
@@ -169,27 +300,38 @@ void Physics::set_gravity(const Vec3& g) { PhysicsWorld::Get().set_gravity(g); }
 bool Physics::queriesHitTriggers() { return PhysicsWorld::Get().queriesHitTriggers; }
 void Physics::set_queriesHitTriggers(bool v) { PhysicsWorld::Get().queriesHitTriggers = v; }
 
+namespace {
+void CastExact(ExactRays& cb, const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
+               QueryTriggerInteraction q) {
+  auto& w = PhysicsWorld::Get();
+  w.SyncForQuery();
+  cb.mask = layerMask;
+  cb.q = q;
+  cb.dir = ToBt(direction.normalized());
+  cb.from = ToBt(origin);
+  cb.to = cb.from + cb.dir * maxDistance;
+  cb.length = maxDistance;
+  w.bt()->rayTest(cb.from, cb.to, cb);
+}
+}  // namespace
+
 std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                             int layerMask, QueryTriggerInteraction q) {
   if (!ValidRay(origin, direction, maxDistance)) return {};
-  auto& w = PhysicsWorld::Get();
-  w.SyncForQuery();
-  AllRays cb;
-  cb.mask = layerMask;
-  cb.q = q;
-  cb.from = ToBt(origin);
-  cb.to = ToBt(origin + direction.normalized() * maxDistance);
-  cb.length = maxDistance;
-  w.bt()->rayTest(cb.from, cb.to, cb);
+  ExactRays cb;
+  CastExact(cb, origin, direction, maxDistance, layerMask, q);
   SortHits(cb.hits);
   return std::move(cb.hits);
 }
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, int layerMask,
                       QueryTriggerInteraction q) {
-  auto hits = RaycastAll(origin, direction, maxDistance, layerMask, q);
-  if (hits.empty()) return false;
-  hit = hits.front();
+  if (!ValidRay(origin, direction, maxDistance)) return false;
+  ExactRays cb;
+  cb.closestOnly = true;
+  CastExact(cb, origin, direction, maxDistance, layerMask, q);
+  if (!cb.best) return false;
+  hit = MakeHit(cb.best, cb.from + cb.dir * cb.bestT, cb.bestN, cb.bestT);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "character/control/StageLaunchHooks.h"
 #include "character/roles/RoleHooks.h"
+#include "character/weapons/WeaponHooks.h"
 #include "core/camera/CameraFollow.h"
 #include "core/routines/CoroutineManager.h"
 #include "core/effects/EffectsManager.h"
@@ -97,6 +98,7 @@ void GameController::ConnectRoleHooks() {
     return info ? info->modificators.enemyStickmanHealthMod : 1.0f;
   };
   RoleHooks::setHudHealth = [](float fill) { ILevelScreens::current()->SetHealthBar(fill); };
+  WeaponHooks::currentWeaponName = [] { return GameData::PPGetCurrentWeaponName(); };
   RoleHooks::dropPlayerParts = [](engine::Object* o) {
     if (!o) return;
     for (SStageHandler* h : o->GetComponentsInChildren<SStageHandler>(true)) engine::Object::Destroy(h);

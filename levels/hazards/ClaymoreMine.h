@@ -7,7 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/AnimationCurve.h"
-#include "levels/hazards/Explosive.h"
+#include "character/damage/Explosive.h"
 
 
 class ClaymoreMine : public Explosive {

@@ -40,7 +40,9 @@
 #include "levels/stages/JumpStageController.h"
 #include "levels/stages/RunStageController.h"
 #include "support/GameFixture.h"
+#include "ui/controls/InGameCanvas.h"
 #include "ui/hub/CanvasController.h"
+#include "ui/panel/BeforeGameCanvas.h"
 
 namespace {
 
@@ -69,18 +71,15 @@ struct RestartListener {
   }
 };
 
-// Notes what the level asks of the real hub: set before the game boots, so
-// the launch during boot is seen too.
+// What the level asked of the real hub, read off its before-game panel: the
+// chooser is drawn when the hub initialises, the shop buttons show when the
+// panel is shown at level start.
 struct HubProbe {
-  int initialized = 0, beforeGameShown = 0;
-  HubProbe() {
-    CanvasController::links = {};
-    CanvasController::links.BeforeGameCanvas_UpdateSpecialEquipmentIcon = [this] { ++initialized; };
-    CanvasController::links.BeforeGameCanvas_ShowInGame = [this](bool inGame) {
-      if (inGame) ++beforeGameShown;
-    };
+  static BeforeGameCanvas* panel() { return BeforeGameCanvas::instance; }
+  static bool ChooserDrawn() { return panel() && panel()->choosedButton != nullptr; }
+  static bool PanelShown() {
+    return panel() && panel()->weaponMenuButton && panel()->weaponMenuButton->activeSelf();
   }
-  ~HubProbe() { CanvasController::links = {}; }
   static bool HubShown() {
     return CanvasController::instance && CanvasController::instance->gameObject()->activeSelf();
   }
@@ -116,7 +115,6 @@ class LevelFlowTest : public ::testing::Test {
     EventManager::instance()->TriggerEvent(e);
   }
 
-  HubProbe hub;
   GameFixture game{"level_0"};
   RecordingAnalytics analytics;
 };
@@ -131,13 +129,13 @@ TEST_F(LevelFlowTest, LaunchStartsTheGameOneFrameLaterAndTheFirstStageTwoFramesA
   EXPECT_EQ(gc()->mapController.get(), MapController::instance);
   EXPECT_EQ(gc()->maxLifes, 2);
   EXPECT_EQ(gc()->lifes, 2);
-  EXPECT_EQ(hub.initialized, 1);
-  EXPECT_EQ(hub.beforeGameShown, 0);
+  EXPECT_TRUE(HubProbe::ChooserDrawn());
+  EXPECT_FALSE(HubProbe::PanelShown());
   EXPECT_EQ(gc()->totalFlags, 1);
   EXPECT_EQ(ILevelPlayer::instance(), nullptr);
 
   game.Step(1);  // StartGame
-  EXPECT_EQ(hub.beforeGameShown, 1);
+  EXPECT_TRUE(HubProbe::PanelShown());
   EXPECT_FLOAT_EQ(screens().healthBar, 1.0f);
   EXPECT_EQ(gc()->gameState, GameState::before_gameplay);
   ASSERT_EQ(lc()->stages.size(), 2u);
@@ -534,11 +532,16 @@ TEST_F(LevelFlowTest, AMultipleStageIsFreeAgainAfterItsPass) {
   Started();
   StageController* first = Stage("RunStart");
   first->stageReplayMode = StageReplayMode::multiple;
+  ASSERT_NE(InGameCanvas::instance, nullptr);
+  engine::Object* restart = InGameCanvas::instance->restartButtonGO.get();
+  ASSERT_NE(restart, nullptr);
+  EXPECT_FALSE(restart->activeSelf());
   EventManager::instance()->TriggerEvent(OnRunStagePassEvent{});
   EXPECT_EQ(first->stageState, StageState::none);
+  EXPECT_TRUE(restart->activeSelf());
+  restart->SetActive(false);
   EventManager::instance()->TriggerEvent(OnRunStagePassEvent{});  // once per load
-  EXPECT_GE(screens().Count("ShowRestartButton(true)"), 1);
-  EXPECT_EQ(screens().Count("ShowRestartButton(true)"), 1);
+  EXPECT_FALSE(restart->activeSelf());
 }
 
 TEST_F(LevelFlowTest, DeviceUsesAreTwoPerListedDevice) {

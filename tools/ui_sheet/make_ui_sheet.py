@@ -11,7 +11,9 @@ import struct
 import sys
 import zlib
 
+# Sheet width; the height grows to what the sprites need.
 SIZE = 512
+MAX_HEIGHT = 2048
 
 
 def clamp01(v):
@@ -38,7 +40,7 @@ def cover(d):
 
 class Sheet:
     def __init__(self):
-        self.px = [[(0, 0, 0, 0)] * SIZE for _ in range(SIZE)]
+        self.px = [[(0, 0, 0, 0)] * SIZE for _ in range(MAX_HEIGHT)]
         self.sprites = {}
         self.x = 2
         self.y = 2
@@ -54,7 +56,7 @@ class Sheet:
         self.row = max(self.row, h)
         return x, y
 
-    def add(self, name, w, h, shade, border=None):
+    def add(self, name, w, h, shade, border=None, pivot=None, ppu=None):
         """shade(x, y) -> (r, g, b, a) in 0..1, x/y from the sprite centre, y up."""
         ox, oy = self.place(w, h)
         for j in range(h):
@@ -66,16 +68,24 @@ class Sheet:
         entry = {"rect": [ox, oy, w, h]}
         if border:
             entry["border"] = list(border)
+        if pivot:
+            entry["pivot"] = list(pivot)
+        if ppu:
+            entry["pixelsPerUnit"] = ppu
         self.sprites[name] = entry
 
     def save(self, stem):
-        raw = b"".join(b"\x00" + b"".join(struct.pack("4B", *p) for p in row) for row in self.px)
+        used = self.y + self.row + 2
+        height = SIZE
+        while height < used:
+            height *= 2
+        raw = b"".join(b"\x00" + b"".join(struct.pack("4B", *p) for p in row) for row in self.px[:height])
 
         def chunk(tag, data):
             c = struct.pack(">I", len(data)) + tag + data
             return c + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
 
-        png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
+        png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, height, 8, 6, 0, 0, 0))
         png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
         with open(stem + ".png", "wb") as f:
             f.write(png)
@@ -297,6 +307,24 @@ def main():
         folds = min(abs(x + 8) - 1.5, abs(x - 8) - 1.5)
         return max(sheet, -folds)
     s.add("icon_map", 64, 64, icon(map_icon, white))
+    # In-game controls: turn the figure either way, and restart from the stage.
+    def arc_arrow(clockwise):
+        def shade(x, y):
+            ang = math.atan2(y, x)
+            # A three-quarter ring open at the top right, with its head there.
+            a = ang if ang > -math.pi / 4 else ang + 2 * math.pi
+            ring = abs(math.hypot(x, y) - 18) - 4.5 if math.pi / 4 < a < 2 * math.pi - math.pi / 4 else 99
+            if clockwise:
+                head = min(seg(x, y, 6, 18, 20, 26) - 4.5, seg(x, y, 6, 18, 14, 4) - 4.5)
+            else:
+                head = min(seg(x, y, 18, 6, 26, 20) - 4.5, seg(x, y, 18, 6, 4, 14) - 4.5)
+            return white + (cover(min(ring, head)),)
+        return shade
+    s.add("icon_rotate_right", 64, 64, arc_arrow(True))
+    s.add("icon_rotate_left", 64, 64, lambda x, y: arc_arrow(True)(-x, y))
+    s.add("icon_restart", 64, 64, arc_arrow(False))
+    # World health bars: one world unit square, grown from its bottom-left corner.
+    s.add("bar", 8, 8, lambda x, y: (1, 1, 1, 1), pivot=(0, 0), ppu=8)
     s.save(stem)
 
 

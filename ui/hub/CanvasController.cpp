@@ -40,8 +40,10 @@ void CanvasController::PreInitialize() {
   LadderStageCanvas::instance = ladderStageCanvas.get();
   VehicleStageCanvas::instance = vehicleStageCanvas.get();
   ShootModeCanvas::instance = shootModeCanvas.get();
-  Call(links.InGameCanvas_SetInstance);
-  Call(links.BeforeGameCanvas_SetInstance);
+  shootModeLink_.hub = this;
+  IShootModeCanvas::Register(&shootModeLink_);
+  if (auto* c = inGameCanvas.get()) c->SetInstance();
+  if (auto* c = beforeGameCanvas.get()) c->SetInstance();
   Call(links.SpecialEquipmentMenu_SetInstance);
   if (auto* hud = gameControllerCanvas.get()) GameControllerCanvas::instance = hud;
 
@@ -67,16 +69,26 @@ void CanvasController::PreInitialize() {
 void CanvasController::Initialize() {
   Call(links.SpecialEquipmentMenu_LoadData);
   Call(links.SpecialEquipmentMenu_SaveData);
-  Call(links.BeforeGameCanvas_UpdateSpecialEquipmentIcon);
+  UpdateSpecialEquipmentIcon();
   if (auto* hud = gameControllerCanvas.get()) hud->UpdateMoneyText();
 }
 
 void CanvasController::ShowBeforeGameCanvas() {
   HideAllStageCanvas();
-  Call(links.BeforeGameCanvas_ShowInGame, true);
+  if (auto* c = beforeGameCanvas.get()) c->ShowInGame(true);
 }
 
-void CanvasController::OnEnterInGameStage() { Call(links.BeforeGameCanvas_ShowInGame, false); }
+void CanvasController::OnEnterInGameStage() {
+  if (auto* c = beforeGameCanvas.get()) c->ShowInGame(false);
+}
+
+void CanvasController::BeforeGameCanvasOnHide() {
+  if (auto* c = beforeGameCanvas.get()) c->OnHide();
+}
+
+void CanvasController::UpdateSpecialEquipmentIcon() {
+  if (auto* c = beforeGameCanvas.get()) c->UpdateSpecialEquipmentIcon();
+}
 
 void CanvasController::HideAllStageCanvas() {
   for (engine::Component* c : {static_cast<engine::Component*>(runStageCanvas.get()),
@@ -85,14 +97,14 @@ void CanvasController::HideAllStageCanvas() {
                                static_cast<engine::Component*>(vehicleStageCanvas.get()),
                                static_cast<engine::Component*>(shootModeCanvas.get())})
     if (auto* o = ObjectOf(c)) o->SetActive(false);
-  Call(links.InGameCanvas_HideAllSpecialEquipmentButton);
+  if (auto* c = inGameCanvas.get()) c->HideAllSpecialEquipmentButton();
 }
 
 void CanvasController::HideBeforeGameGroup() {
   if (beforeGameGroupHided) return;
   beforeGameGroupHided = true;
-  UIAlpha::Lerp(beforeGameCanvas.get(), false, FadeDuration, false);
-  Call(links.BeforeGameCanvas_OnHide);
+  UIAlpha::Lerp(ObjectOf(beforeGameCanvas.get()), false, FadeDuration, false);
+  BeforeGameCanvasOnHide();
   if (auto* game = GameController::instance) game->StartGameplay();
 }
 
@@ -113,11 +125,11 @@ void CanvasController::ActivateShootModeCanvas(bool activate) { ActivateStageCan
 
 void CanvasController::ActivateInGameCanvas(bool activate) {
   if (activate) {
-    UIAlpha::Lerp(inGameCanvas.get(), true, FadeDuration, false);
-    Call(links.InGameCanvas_OnActivate, true);
+    UIAlpha::Lerp(ObjectOf(inGameCanvas.get()), true, FadeDuration, false);
+    if (auto* c = inGameCanvas.get()) c->OnActivate(true);
   } else {
-    Call(links.BeforeGameCanvas_UpdateSpecialEquipmentIcon);
-    UIAlpha::Lerp(inGameCanvas.get(), false, FadeDuration, true);
+    UpdateSpecialEquipmentIcon();
+    UIAlpha::Lerp(ObjectOf(inGameCanvas.get()), false, FadeDuration, true);
   }
 }
 
@@ -175,12 +187,21 @@ void CanvasController::ActivateStuntsMenu(bool activate) {
 void CanvasController::ActivateStuntsCanvas(bool activate) {
   EffectsManager::PlayClickSound();
   Call(links.StuntUI_v2_Show, activate);
-  UIAlpha::Lerp(beforeGameCanvas.get(), !activate, FadeDuration, false);
+  UIAlpha::Lerp(ObjectOf(beforeGameCanvas.get()), !activate, FadeDuration, false);
   UIAlpha::Lerp(ObjectOf(gameControllerCanvas.get()), !activate, FadeDuration, false);
   if (auto* hud = gameControllerCanvas.get(); hud && !activate) hud->UpdateMoneyText();
   ActivateCurrentStageControlls(!activate);
 }
 
+void CanvasController::Update() {
+  // The damage overlay fades also while the in-game canvas is hidden.
+  InGameCanvas* c = inGameCanvas.get();
+  if (c && !c->gameObject()->activeInHierarchy()) c->StepBloodScreen();
+}
+
 void CanvasController::OnDestroy() {
+  IShootModeCanvas::Unregister(&shootModeLink_);
+  if (auto* c = inGameCanvas.get()) c->Release();
+  if (BeforeGameCanvas::instance == beforeGameCanvas.get()) BeforeGameCanvas::instance = nullptr;
   if (instance == this) instance = nullptr;
 }

@@ -5,12 +5,14 @@
 // canvas, the shops, the HUD. Stages, the weapon controller, the shops and
 // the start buttons call it; it polls nothing itself.
 //
-// The HUD is a typed reference. Screens that are built elsewhere (before-game
-// panel, play controls, shops) are plain object references here; their own operations come through
-// `links`. A reference or link that is not set is skipped, and PreInitialize
-// logs each missing reference by name.
+// The control canvases, the in-game canvas, the before-game panel and the
+// HUD are typed references. The shops are built elsewhere: plain object
+// references here, their operations come through `links`. A reference or
+// link that is not set is skipped, and PreInitialize logs each missing
+// reference by name.
 #include <functional>
 
+#include "character/seams/IShootModeCanvas.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
@@ -20,19 +22,14 @@
 #include "ui/controls/RunStageCanvas.h"
 #include "ui/controls/ShootModeCanvas.h"
 #include "ui/controls/VehicleStageCanvas.h"
+#include "ui/controls/InGameCanvas.h"
+#include "ui/panel/BeforeGameCanvas.h"
 #include "ui/hud/GameControllerCanvas.h"
 
 class CanvasController : public engine::Component {
  public:
   // Operations of the screens the hub does not own.
   struct Links {
-    std::function<void()> BeforeGameCanvas_SetInstance;
-    std::function<void(bool)> BeforeGameCanvas_ShowInGame;
-    std::function<void()> BeforeGameCanvas_OnHide;
-    std::function<void()> BeforeGameCanvas_UpdateSpecialEquipmentIcon;
-    std::function<void()> InGameCanvas_SetInstance;
-    std::function<void(bool)> InGameCanvas_OnActivate;
-    std::function<void()> InGameCanvas_HideAllSpecialEquipmentButton;
     std::function<void()> SpecialEquipmentMenu_SetInstance;
     std::function<void()> SpecialEquipmentMenu_LoadData;
     std::function<void()> SpecialEquipmentMenu_SaveData;
@@ -48,8 +45,8 @@ class CanvasController : public engine::Component {
   engine::Ref<LadderStageCanvas> ladderStageCanvas;
   engine::Ref<VehicleStageCanvas> vehicleStageCanvas;
   engine::Ref<ShootModeCanvas> shootModeCanvas;
-  engine::Ref<engine::Object> inGameCanvas;
-  engine::Ref<engine::Object> beforeGameCanvas;
+  engine::Ref<InGameCanvas> inGameCanvas;
+  engine::Ref<BeforeGameCanvas> beforeGameCanvas;
   engine::Ref<engine::Object> outfitCanvasManager;
   engine::Ref<engine::Object> weaponMenu;
   engine::Ref<engine::Object> specialEquipmentMenu;
@@ -88,15 +85,35 @@ class CanvasController : public engine::Component {
   void ActivateStuntsMenu(bool activate);
   void ActivateStuntsCanvas(bool activate);
 
+  // The before-game panel's hide, for the in-game canvas.
+  void BeforeGameCanvasOnHide();
+
+  void Update() override;
   void OnDestroy() override;
 
   static void Describe(engine::Fields<CanvasController> f);
 
  private:
+  // The shoot-mode controls as the player's weapon controller sees them.
+  struct ShootModeLink : IShootModeCanvas {
+    CanvasController* hub = nullptr;
+    void Activate(bool activate) override { hub->ActivateShootModeCanvas(activate); }
+    void DoUpdate() override {
+      if (ShootModeCanvas* c = hub->shootModeCanvas.get()) c->DoUpdate();
+    }
+    void SetAmmoCount(int ammo, int leftAmmo, bool ownedByPlayer) override {
+      if (ShootModeCanvas* c = hub->shootModeCanvas.get()) c->SetAmmoCount(ammo, leftAmmo, ownedByPlayer);
+    }
+    void SetReloading(bool reloading) override {
+      if (ShootModeCanvas* c = hub->shootModeCanvas.get()) c->SetReloading(reloading);
+    }
+  };
+  ShootModeLink shootModeLink_;
   void ActivateStageCanvas(engine::Component* canvas, bool activate);
   // The control canvas of the current stage; null before any stage or for
   // a stage without one.
   engine::Object* CurrentStageCanvas() const;
+  void UpdateSpecialEquipmentIcon();
   static void Call(const std::function<void()>& fn) {
     if (fn) fn();
   }

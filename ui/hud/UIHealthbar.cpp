@@ -27,17 +27,21 @@ void UIHealthbar::SetValue(float v) {
   calculate = true;
 }
 
-void UIHealthbar::Update() {
-  if (!calculate) return;
-  if (std::fabs(targetValue - value) < percistence) {
+bool UIHealthbar::SmoothStep(float& value, float target, float& velocity, float smoothTime, float percistence,
+                             bool& calculate) {
+  if (!calculate) return false;
+  if (std::fabs(target - value) < percistence) {
     calculate = false;
-    return;
+    return false;
   }
   const float dt = engine::Time::deltaTime();
-  // A paused frame has no time to ease over; the smoothing would divide by it.
-  if (dt <= 0) return;
-  value = engine::Mathf::SmoothDamp(value, targetValue, smoothDamp, smoothTime * dt, INFINITY, dt);
-  Redraw();
+  if (dt <= 0) return false;
+  value = engine::Mathf::SmoothDamp(value, target, velocity, smoothTime * dt, INFINITY, dt);
+  return true;
+}
+
+void UIHealthbar::Update() {
+  if (SmoothStep(value, targetValue, smoothDamp, smoothTime, percistence, calculate)) Redraw();
 }
 
 void UIHealthbar::Redraw() {

@@ -26,6 +26,12 @@ class UIHealthbar : public engine::Component {
 
   static void Describe(engine::Fields<UIHealthbar> f);
 
+  // One frame of the bars' easing on scaled time: false once the value is
+  // within `percistence` of the target (smoothing stops, the value stays) or
+  // when the frame has no time (a paused frame would divide by it).
+  static bool SmoothStep(float& value, float target, float& velocity, float smoothTime, float percistence,
+                         bool& calculate);
+
  private:
   void Redraw();
 };

@@ -50,6 +50,14 @@ TEST(Queries, RaycastOrderMasksTriggersAndLength) {
   for (auto& c : cases) {
     auto hits = Physics::RaycastAll({0, 0, 0}, {1, 0, 0}, c.length, c.mask, c.q);
     EXPECT_EQ(Names(hits), c.expected) << c.what;
+    RaycastHit first;
+    ASSERT_EQ(Physics::Raycast({0, 0, 0}, {1, 0, 0}, first, c.length, c.mask, c.q), !hits.empty()) << c.what;
+    if (!hits.empty()) {
+      EXPECT_EQ(first.collider, hits.front().collider) << c.what;
+      EXPECT_EQ(first.distance, hits.front().distance) << c.what;
+      EXPECT_EQ(first.point.x, hits.front().point.x) << c.what;
+      EXPECT_EQ(first.normal.x, hits.front().normal.x) << c.what;
+    }
   }
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {2, 0, 0}, hit));

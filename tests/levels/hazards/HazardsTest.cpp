@@ -19,8 +19,8 @@
 #include "levels/hazards/Cannon.h"
 #include "levels/hazards/CircularSaw.h"
 #include "levels/hazards/ClaymoreMine.h"
-#include "levels/hazards/ExplosiveBarrel.h"
-#include "levels/hazards/FireArea.h"
+#include "character/damage/ExplosiveBarrel.h"
+#include "character/damage/FireArea.h"
 #include "levels/hazards/ZapDevice.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "levels/seams/ILevelScreens.h"
 #include "engine/ui/Text.h"
 #include "levels/game/GameData.h"
+#include "engine/Settings.h"
 #include "ui/hub/CanvasController.h"
 #include "ui/hud/GameControllerCanvas.h"
 #include "levels/seams/IStageControls.h"
@@ -36,24 +37,19 @@ class CanvasHubTest : public ::testing::Test {
     ASSERT_NE(root, nullptr);
     hub = root->GetComponent<CanvasController>();
     ASSERT_NE(hub, nullptr);
-    // Stand-ins for the screens other parts of the game provide.
-    inGame = MakeScreen("InGameCanvas");
-    beforeGame = MakeScreen("BeforeGameCanvas");
+    // The template's own in-game canvas and panel; a small HUD of our own.
+    ASSERT_TRUE(hub->inGameCanvas && hub->beforeGameCanvas);
+    canvas = hub->inGameCanvas.get();
+    panel = hub->beforeGameCanvas.get();
+    inGame = canvas->gameObject();
+    beforeGame = panel->gameObject();
     hud = MakeScreen("GameControllerCanvas");
     Object* money = Object::Create("MoneyText", hud->transform());
     money->AddComponent<RectTransform>();
     hudCanvas = hud->AddComponent<GameControllerCanvas>();
     hudCanvas->moneyText = money->AddComponent<Text>();
-    hub->inGameCanvas = inGame;
-    hub->beforeGameCanvas = beforeGame;
     hub->gameControllerCanvas = hudCanvas;
     CanvasController::links = {};
-    auto& l = CanvasController::links;
-    l.BeforeGameCanvas_ShowInGame = [this](bool b) { Note(b ? "ShowInGame(true)" : "ShowInGame(false)"); };
-    l.BeforeGameCanvas_OnHide = [this] { Note("OnHide"); };
-    l.BeforeGameCanvas_UpdateSpecialEquipmentIcon = [this] { Note("UpdateSpecialEquipmentIcon"); };
-    l.InGameCanvas_OnActivate = [this](bool) { Note("InGameCanvas.OnActivate"); };
-    l.InGameCanvas_HideAllSpecialEquipmentButton = [this] { Note("HideAllSpecialEquipmentButton"); };
     hub->PreInitialize();
     game.Step(2);
   }
@@ -71,7 +67,8 @@ class CanvasHubTest : public ::testing::Test {
     o->AddComponent<CanvasGroup>();
     return o;
   }
-  void Note(std::string s) { calls.push_back(std::move(s)); }
+  // The panel's shop buttons show only when the panel shows at level start.
+  bool ShopsShown() const { return panel->weaponMenuButton->activeSelf(); }
   // Past every 0.3 s fade.
   void Settle() { game.Step(30); }
   static float Alpha(Object* o) { return o->GetComponent<CanvasGroup>()->alpha; }
@@ -85,8 +82,9 @@ class CanvasHubTest : public ::testing::Test {
   CanvasController* hub = nullptr;
   Object *inGame = nullptr, *beforeGame = nullptr, *hud = nullptr;
   GameControllerCanvas* hudCanvas = nullptr;
+  InGameCanvas* canvas = nullptr;
+  BeforeGameCanvas* panel = nullptr;
   std::string MoneyShown() const { return hudCanvas->moneyText->text; }
-  std::vector<std::string> calls;
 };
 
 TEST_F(CanvasHubTest, TemplateWiresEveryControlCanvasAndPublishesThem) {
@@ -109,10 +107,12 @@ TEST_F(CanvasHubTest, TemplateWiresEveryControlCanvasAndPublishesThem) {
 
 TEST_F(CanvasHubTest, StageCanvasAndInGameCanvasSwapWithFades) {
   inGame->SetActive(true);
-  calls.clear();
+  Settings::SetString("current-special-equipment", "none");
+  panel->choosedButton = nullptr;
   hub->ActivateRunStageCanvas(true);
-  // Hiding the in-game canvas refreshes the equipment icon first; nothing is activated.
-  EXPECT_EQ(calls, std::vector<std::string>{"UpdateSpecialEquipmentIcon"});
+  // Hiding the in-game canvas redraws the chooser first.
+  ASSERT_NE(panel->choosedButton, nullptr);
+  EXPECT_EQ(panel->choosedButton->equipmentName, "none");
   Object* run = hub->runStageCanvas->gameObject();
   EXPECT_TRUE(run->activeSelf());
   EXPECT_LT(Alpha(run), 0.05f);
@@ -128,10 +128,13 @@ TEST_F(CanvasHubTest, StageCanvasAndInGameCanvasSwapWithFades) {
   EXPECT_FALSE(inGame->activeSelf());
   EXPECT_TRUE(inGame->GetComponent<CanvasGroup>()->blocksRaycasts);
 
-  calls.clear();
+  Settings::SetString("current-special-equipment", "jetpack");
+  panel->choosedButton = nullptr;
   hub->ActivateRunStageCanvas(false);
-  // Showing the in-game canvas does not touch the icon.
-  EXPECT_EQ(calls, std::vector<std::string>{"InGameCanvas.OnActivate"});
+  // Showing the in-game canvas brings the chosen device's button, and does
+  // not redraw the chooser.
+  EXPECT_EQ(canvas->currentSpecialEquipmentActivateButton.get(), canvas->activateJetpackButton.get());
+  EXPECT_EQ(panel->choosedButton, nullptr);
   EXPECT_TRUE(inGame->GetComponent<CanvasGroup>()->blocksRaycasts);
   Settle();
   EXPECT_FALSE(run->activeSelf());
@@ -145,35 +148,42 @@ TEST_F(CanvasHubTest, ShowBeforeGameCanvasSwitchesEveryControlCanvasOffAtOnce) {
                        static_cast<Component*>(hub->vehicleStageCanvas.get()),
                        static_cast<Component*>(hub->shootModeCanvas.get())})
     c->gameObject()->SetActive(true);
-  calls.clear();
+  canvas->activateParachuteButton->SetActive(true);
   hub->ShowBeforeGameCanvas();
   EXPECT_FALSE(On(hub->runStageCanvas.get()));
   EXPECT_FALSE(On(hub->jumpStageCanvas.get()));
   EXPECT_FALSE(On(hub->ladderStageCanvas.get()));
   EXPECT_FALSE(On(hub->vehicleStageCanvas.get()));
   EXPECT_FALSE(On(hub->shootModeCanvas.get()));
-  EXPECT_EQ(calls, (std::vector<std::string>{"HideAllSpecialEquipmentButton", "ShowInGame(true)"}));
-  calls.clear();
+  EXPECT_TRUE(ShopsShown());
+  EXPECT_TRUE(beforeGame->activeSelf());
+  Settle();  // the device buttons have faded out
+  EXPECT_FALSE(canvas->activateParachuteButton->activeSelf());
+  // A later stage entry shows the panel without its shops.
+  panel->weaponMenuButton->SetActive(false);
+  panel->chooseSpecialClickButton->SetActive(false);
   hub->OnEnterInGameStage();
-  EXPECT_EQ(calls, std::vector<std::string>{"ShowInGame(false)"});
+  EXPECT_FALSE(ShopsShown());
+  EXPECT_TRUE(panel->chooseSpecialClickButton->activeSelf());
+  EXPECT_FALSE(hub->beforeGameGroupHided);
 }
 
 TEST_F(CanvasHubTest, OnlyTheFirstStartInputOfAStageEntryHidesThePanel) {
   hub->beforeGameGroupHided = false;
   beforeGame->SetActive(true);
-  calls.clear();
+  panel->ShowInGame(true);
   hub->HideBeforeGameGroup();
   EXPECT_TRUE(hub->beforeGameGroupHided);
-  EXPECT_EQ(calls, std::vector<std::string>{"OnHide"});
   game.Step(9);
   float mid = Alpha(beforeGame);
   EXPECT_LT(mid, 0.9f);
   hub->HideBeforeGameGroup();
   // No second fade: the alpha is not put back to 1.
   EXPECT_NEAR(Alpha(beforeGame), mid, 1e-4f);
-  EXPECT_EQ(calls.size(), 1u);
   Settle();
   EXPECT_FALSE(beforeGame->activeSelf());
+  // The panel's own hide faded its shop buttons.
+  EXPECT_FALSE(ShopsShown());
 }
 
 TEST_F(CanvasHubTest, CurrentStageControlsBeforeAnyStageDoNothing) {
@@ -225,7 +235,6 @@ TEST_F(CanvasHubTest, ShopCloseBringsRunControlsBackAfterScaledDelayUnlessAnothe
   EXPECT_FALSE(run->activeSelf());
 
   // The stunt shop follows the same contract and refreshes the money on close.
-  calls.clear();
   hudCanvas->moneyText->text.clear();
   hub->ActivateStuntsCanvas(false);
   EXPECT_EQ(MoneyShown(), GameData::GetFormatedMoneyText());
@@ -242,9 +251,9 @@ TEST_F(CanvasHubTest, TheLevelReachesTheHubThroughItsScreens) {
   EXPECT_TRUE(hub->beforeGameGroupHided);
   screens->SetBeforeGameGroupHided(false);
   EXPECT_FALSE(screens->BeforeGameGroupHided());
-  calls.clear();
+  panel->weaponMenuButton->SetActive(false);
   screens->ShowBeforeGameCanvas();
-  EXPECT_EQ(calls, (std::vector<std::string>{"HideAllSpecialEquipmentButton", "ShowInGame(true)"}));
+  EXPECT_TRUE(ShopsShown());
   screens->ActivateRunStageCanvas(true);
   EXPECT_TRUE(On(hub->runStageCanvas.get()));
   screens->ActivateCanvasObject(false);

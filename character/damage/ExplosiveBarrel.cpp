@@ -1,4 +1,4 @@
-#include "levels/hazards/ExplosiveBarrel.h"
+#include "character/damage/ExplosiveBarrel.h"
 
 #include "engine/Registry.h"
 

@@ -1,4 +1,4 @@
-#include "levels/hazards/Explosive.h"
+#include "character/damage/Explosive.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #pragma once
 // The red barrel: a plain explosive that fire zones also set off.
-#include "levels/hazards/Explosive.h"
+#include "character/damage/Explosive.h"
 
 class ExplosiveBarrel : public Explosive {};

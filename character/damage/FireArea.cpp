@@ -1,4 +1,4 @@
-#include "levels/hazards/FireArea.h"
+#include "character/damage/FireArea.h"
 
 #include "character/control/SController.h"
 #include "character/damage/FlammableComponent.h"
@@ -7,12 +7,12 @@
 #include "engine/Registry.h"
 #include "engine/Time.h"
 #include "engine/physics/Collider.h"
-#include "levels/hazards/ExplosiveBarrel.h"
+#include "character/damage/ExplosiveBarrel.h"
 
 TUMBLER_COMPONENT(FireArea);
 
 void FireArea::Burn(engine::Collider* other) {
-  if (!other) return;
+  if (!other || !enabled()) return;  // a switched-off zone (a cold flamethrower) burns nothing
   engine::Object* o = other->gameObject();
   SController* c = o->GetComponentInParent<SController>();
   if (!canBurnPlayer && c && c->currentInitSettings.ownerType == StickmanOwnerType::Player) return;
