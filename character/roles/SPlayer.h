@@ -20,6 +20,8 @@ class SController;
 class SPhysicsLimb;
 class DamageArgs;
 
+class ISpecialEquipmentHolder;
+
 class SPlayer : public engine::Component, public IPlayerStickman, public ILevelPlayer {
  public:
   static constexpr const char* CUSTOM_HEALTH_STAT = "custom-health";
@@ -72,6 +74,7 @@ class SPlayer : public engine::Component, public IPlayerStickman, public ILevelP
   static void Describe(engine::Fields<SPlayer> f);
 
  private:
+  ISpecialEquipmentHolder* EquipmentHolder() const;
   void HandleEvents();
   void UnwireEvents();
   struct LimbWiring {
