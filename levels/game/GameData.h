@@ -26,6 +26,7 @@ class GameData : public SinglentonComponent<GameData> {
   static constexpr const char* CurrentWeaponKey = "current-weapon-unit";
   static constexpr const char* AnyWeaponKey = "any-weapon";
   static constexpr const char* EquipmentPurchaseKey = "special-equipment-purchase";
+  static constexpr const char* CurrentSpecialEquipmentKey = "current-special-equipment";
   static constexpr const char* CellKey = "cell_";
 
   struct WeaponStats {

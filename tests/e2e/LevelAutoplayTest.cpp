@@ -72,6 +72,47 @@ TEST_P(LevelAutoplay, TheShippedScriptWinsAndTheWinIsKept) {
 
 INSTANTIATE_TEST_SUITE_P(Tutorial, LevelAutoplay, ::testing::Values("level_0", "level_1", "level_2"));
 
+// First Steps with the in-play restart: a short run lands on the stage's own
+// ledge, and the restart button brings the player back for a win.
+std::string PlayFirstSteps(const std::string& script, const testing_support::TempDir& dir, int& rc) {
+  return RunGame("--headless --scene level_0 --autoplay tests/e2e/scripts/" + script + " --frames 3600 --data-dir " +
+                     dir.path().string(),
+                 &rc);
+}
+
+size_t Count(const std::string& text, const std::string& what, size_t from = 0, size_t to = std::string::npos) {
+  size_t n = 0;
+  for (size_t at = text.find(what, from); at != std::string::npos && at < to; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(FirstSteps, AShortJumpIsRestartedFromItsLedgeAndThenWins) {
+  testing_support::TempDir dir;
+  int rc = -1;
+  const std::string out = PlayFirstSteps("level_0_short.json", dir, rc);
+  ASSERT_EQ(rc, 0) << out;
+  const size_t end = out.find("Level end: level_0 success 1 type tutorial");
+  ASSERT_NE(end, std::string::npos) << out;
+  // The first stage loads again after the restart, before the second one.
+  EXPECT_EQ(Count(out, "LoadStage: RunStart (RunStageController)", 0, out.find("LoadStage: RunSecond")), 2u) << out;
+  EXPECT_EQ(Count(out, "GM_Game Init!"), 1u) << out;
+  ExpectOneWinKept(dir.path(), LevelRecord("level_0").value("internalId", ""), 200);
+}
+
+TEST(FirstSteps, TwoRestartsInFlightSpendTheLivesAndTheThirdReloadsTheLevel) {
+  testing_support::TempDir dir;
+  int rc = -1;
+  const std::string out = PlayFirstSteps("level_0_restarts.json", dir, rc);
+  ASSERT_EQ(rc, 0) << out;
+  const size_t init = out.find("GM_Game Init!");
+  const size_t reload = out.find("GM_Game Init!", init + 1);
+  ASSERT_NE(reload, std::string::npos) << out;
+  EXPECT_EQ(Count(out, "LoadStage: RunStart (RunStageController)", init, reload), 3u) << out;
+  EXPECT_EQ(Count(out, "LoadStage: RunSecond", init, reload), 0u) << out;
+  EXPECT_NE(out.find("Level end: level_0 success 1 type tutorial", reload), std::string::npos) << out;
+  ExpectOneWinKept(dir.path(), LevelRecord("level_0").value("internalId", ""), 200);
+}
+
 // The vehicle level: each route off the road wins on a fresh folder.
 struct VehicleRoute {
   const char* script;

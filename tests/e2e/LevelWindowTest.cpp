@@ -157,8 +157,9 @@ BloodAndBody CountBlood(const engine::Surface& s, int x0, int x1, int y0, int y1
     for (int x = x0; x < x1; ++x) {
       uint32_t p = s.At(x, y);
       int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+      // White limbs stay light under the player's own red damage overlay.
       if (r > 100 && g < 60 && b < 60) ++c.red;
-      else if (r > 225 && g > 225 && b > 225) ++c.white;
+      else if (r > 225 && g > 140 && b > 140) ++c.white;
     }
   return c;
 }

@@ -40,6 +40,7 @@
 #include "levels/stages/JumpStageController.h"
 #include "levels/stages/RunStageController.h"
 #include "support/GameFixture.h"
+#include "ui/controls/InGameCanvas.h"
 #include "ui/hub/CanvasController.h"
 
 namespace {
@@ -534,11 +535,16 @@ TEST_F(LevelFlowTest, AMultipleStageIsFreeAgainAfterItsPass) {
   Started();
   StageController* first = Stage("RunStart");
   first->stageReplayMode = StageReplayMode::multiple;
+  ASSERT_NE(InGameCanvas::instance, nullptr);
+  engine::Object* restart = InGameCanvas::instance->restartButtonGO.get();
+  ASSERT_NE(restart, nullptr);
+  EXPECT_FALSE(restart->activeSelf());
   EventManager::instance()->TriggerEvent(OnRunStagePassEvent{});
   EXPECT_EQ(first->stageState, StageState::none);
+  EXPECT_TRUE(restart->activeSelf());
+  restart->SetActive(false);
   EventManager::instance()->TriggerEvent(OnRunStagePassEvent{});  // once per load
-  EXPECT_GE(screens().Count("ShowRestartButton(true)"), 1);
-  EXPECT_EQ(screens().Count("ShowRestartButton(true)"), 1);
+  EXPECT_FALSE(restart->activeSelf());
 }
 
 TEST_F(LevelFlowTest, DeviceUsesAreTwoPerListedDevice) {

@@ -227,6 +227,23 @@ def main():
         arm = seg(x, y, 0, -5, 0, -24) - 4.5
         return white + (cover(min(bar, max(hook, y - 16), arm)),)
     s.add("icon_hang", 64, 64, hang)
+
+    # In-game controls: turn the figure either way, and restart from the stage.
+    def arc_arrow(clockwise):
+        def shade(x, y):
+            ang = math.atan2(y, x)
+            # A three-quarter ring open at the top right, with its head there.
+            a = ang if ang > -math.pi / 4 else ang + 2 * math.pi
+            ring = abs(math.hypot(x, y) - 18) - 4.5 if math.pi / 4 < a < 2 * math.pi - math.pi / 4 else 99
+            if clockwise:
+                head = min(seg(x, y, 6, 18, 20, 26) - 4.5, seg(x, y, 6, 18, 14, 4) - 4.5)
+            else:
+                head = min(seg(x, y, 18, 6, 26, 20) - 4.5, seg(x, y, 18, 6, 4, 14) - 4.5)
+            return white + (cover(min(ring, head)),)
+        return shade
+    s.add("icon_rotate_right", 64, 64, arc_arrow(True))
+    s.add("icon_rotate_left", 64, 64, lambda x, y: arc_arrow(True)(-x, y))
+    s.add("icon_restart", 64, 64, arc_arrow(False))
     s.save(stem)
 
 

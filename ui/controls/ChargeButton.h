@@ -21,6 +21,8 @@ class ChargeButton : public UIButton {
   void Awake() override;
   // Replaces the base's release polling.
   void Update() override;
+  // A charge keeps its press until Unpress.
+  void OnDisable() override {}
 
   virtual void Initialize();
   void OnDown(engine::PointerEventData* eventData);

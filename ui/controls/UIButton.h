@@ -20,6 +20,9 @@ class UIButton : public engine::Component, public engine::IPointerDownHandler, p
   void OnPointerClick(engine::PointerEventData& eventData) override;
   void OnPointerDown(engine::PointerEventData& eventData) override;
   void Update() override;
+  // A press the button cannot see end while it is off would stick: a hidden
+  // button reads released when it shows again.
+  void OnDisable() override { isPressed = false; }
 
   void Unpress();
 

@@ -40,7 +40,8 @@ void CanvasController::PreInitialize() {
   LadderStageCanvas::instance = ladderStageCanvas.get();
   VehicleStageCanvas::instance = vehicleStageCanvas.get();
   ShootModeCanvas::instance = shootModeCanvas.get();
-  Call(links.InGameCanvas_SetInstance);
+  if (auto* c = inGameCanvasComponent()) c->SetInstance();
+  else Call(links.InGameCanvas_SetInstance);
   Call(links.BeforeGameCanvas_SetInstance);
   Call(links.SpecialEquipmentMenu_SetInstance);
   if (auto* hud = gameControllerCanvas.get()) GameControllerCanvas::instance = hud;
@@ -85,7 +86,8 @@ void CanvasController::HideAllStageCanvas() {
                                static_cast<engine::Component*>(vehicleStageCanvas.get()),
                                static_cast<engine::Component*>(shootModeCanvas.get())})
     if (auto* o = ObjectOf(c)) o->SetActive(false);
-  Call(links.InGameCanvas_HideAllSpecialEquipmentButton);
+  if (auto* c = inGameCanvasComponent()) c->HideAllSpecialEquipmentButton();
+  else Call(links.InGameCanvas_HideAllSpecialEquipmentButton);
 }
 
 void CanvasController::HideBeforeGameGroup() {
@@ -114,7 +116,8 @@ void CanvasController::ActivateShootModeCanvas(bool activate) { ActivateStageCan
 void CanvasController::ActivateInGameCanvas(bool activate) {
   if (activate) {
     UIAlpha::Lerp(inGameCanvas.get(), true, FadeDuration, false);
-    Call(links.InGameCanvas_OnActivate, true);
+    if (auto* c = inGameCanvasComponent()) c->OnActivate(true);
+    else Call(links.InGameCanvas_OnActivate, true);
   } else {
     Call(links.BeforeGameCanvas_UpdateSpecialEquipmentIcon);
     UIAlpha::Lerp(inGameCanvas.get(), false, FadeDuration, true);
@@ -181,6 +184,18 @@ void CanvasController::ActivateStuntsCanvas(bool activate) {
   ActivateCurrentStageControlls(!activate);
 }
 
+InGameCanvas* CanvasController::inGameCanvasComponent() const {
+  auto* o = inGameCanvas.get();
+  return o ? o->GetComponent<InGameCanvas>() : nullptr;
+}
+
+void CanvasController::Update() {
+  // The damage overlay fades also while the in-game canvas is hidden.
+  InGameCanvas* c = inGameCanvasComponent();
+  if (c && !c->gameObject()->activeInHierarchy()) c->StepBloodScreen();
+}
+
 void CanvasController::OnDestroy() {
+  if (auto* c = inGameCanvasComponent()) c->Release();
   if (instance == this) instance = nullptr;
 }

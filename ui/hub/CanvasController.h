@@ -20,6 +20,7 @@
 #include "ui/controls/RunStageCanvas.h"
 #include "ui/controls/ShootModeCanvas.h"
 #include "ui/controls/VehicleStageCanvas.h"
+#include "ui/controls/InGameCanvas.h"
 #include "ui/hud/GameControllerCanvas.h"
 
 class CanvasController : public engine::Component {
@@ -88,6 +89,12 @@ class CanvasController : public engine::Component {
   void ActivateStuntsMenu(bool activate);
   void ActivateStuntsCanvas(bool activate);
 
+  // The before-game panel's hide, for the in-game canvas.
+  void BeforeGameCanvasOnHide() { Call(links.BeforeGameCanvas_OnHide); }
+  // The in-game canvas on the inGameCanvas object; null when it has none.
+  InGameCanvas* inGameCanvasComponent() const;
+
+  void Update() override;
   void OnDestroy() override;
 
   static void Describe(engine::Fields<CanvasController> f);

@@ -137,3 +137,9 @@ void CanvasHubScreens::ActivatePauseMenu(bool active, bool animated) {
   if (active) c->ActivatePauseMenu(true, animated);
   else c->ForceClosePauseMenu();
 }
+
+void CanvasHubScreens::ShowRestartButton(bool show) {
+  auto* h = hub();
+  if (InGameCanvas* c = h ? h->inGameCanvasComponent() : nullptr) c->ShowRestartButton(show);
+  else rest()->ShowRestartButton(show);
+}

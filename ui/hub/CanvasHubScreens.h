@@ -47,7 +47,7 @@ class CanvasHubScreens : public engine::Component, public ILevelScreens {
   void ShowGameplayEndScreen() override;
   // Asked by the game (scene stopping, a level loading): a close always closes.
   void ActivatePauseMenu(bool active, bool animated) override;
-  void ShowRestartButton(bool show) override { rest()->ShowRestartButton(show); }
+  void ShowRestartButton(bool show) override;
   void ActivateLevelsMenu(bool active) override { rest()->ActivateLevelsMenu(active); }
   void ActivateSceneTransition(bool cover, std::function<void()> done) override {
     rest()->ActivateSceneTransition(cover, std::move(done));
