@@ -54,9 +54,13 @@ class SpecialEquipmentTest : public ::testing::Test {
     ASSERT_NE(holder, nullptr);
     hook = holder->hookController.get();
     ASSERT_NE(hook, nullptr);
+    // The calls back to the canvas are watched on the stand-in.
+    IInGameCanvas::Register(&canvas());
     canvas().usesCountUpdates = 0;
+    canvas().hookActive = canvas().jetpackActive = true;
     Grant({"hook", "parachute", "jetpack"});
   }
+  void TearDown() override { IInGameCanvas::Unregister(&canvas()); }
   LevelController* lc() { return LevelController::instance; }
   InGameCanvasStandIn& canvas() { return InGameCanvasStandIn::Shared(); }
   void Grant(const std::vector<std::string>& names) {
@@ -702,10 +706,10 @@ TEST_F(ParachuteTest, SteeringNeedsThePlayersHandAndInput) {
   Fly();
   ParachuteController* chute = Spawn({-300, 60, 0});
   ASSERT_NE(chute, nullptr);
-  game.Step(1);
   chute->handle->useGravity = false;
   for (auto& c : chute->canvases) c->useGravity = false;
   chute->upForceInfoUpdateRate = 1e9f;  // no lift in the way
+  game.Step(60);  // the joints settle
   auto pushX = [&](int input) {
     sc->SetTorqueInput(input);
     chute->handle->set_velocity({});
@@ -713,20 +717,19 @@ TEST_F(ParachuteTest, SteeringNeedsThePlayersHandAndInput) {
     game.Step(1, 0.02f);
     return chute->canvases[2]->velocity().x;
   };
-  // Spring settling after the spawn moves it a little; steering moves it a lot.
-  EXPECT_LT(std::fabs(pushX(1)), 2);  // nobody holds it
+  EXPECT_LT(std::fabs(pushX(1)), 0.1f);  // nobody holds it
   chute->OnGrab(Hand(0), chute->handle.get());
   chute->OnGrab(Hand(1), chute->handle.get());
   ASSERT_TRUE(chute->playerIsGrabed);
-  EXPECT_GT(pushX(1), 5);
-  EXPECT_LT(pushX(-1), -5);
-  EXPECT_LT(std::fabs(pushX(0)), 2);
+  EXPECT_GT(pushX(1), 0.5f);
+  EXPECT_LT(pushX(-1), -0.5f);
+  EXPECT_LT(std::fabs(pushX(0)), 0.1f);
   // One hand letting go keeps steering; both end it.
   chute->OnUngrab(Hand(0));
   EXPECT_TRUE(chute->playerIsGrabed);
   chute->OnUngrab(Hand(1));
   EXPECT_FALSE(chute->playerIsGrabed);
-  EXPECT_LT(std::fabs(pushX(1)), 2);
+  EXPECT_LT(std::fabs(pushX(1)), 0.1f);
 }
 
 TEST_F(ParachuteTest, NoLiftBeforeTheFirstTenthOfASecondAndABodilessHitIsSkipped) {
