@@ -79,8 +79,16 @@ class SpecialEquipmentTest : public ::testing::Test {
     sc->EnableSPhysicsObject(true);
     const Vec3 shift = Vec3{0, 200, 0} - Limb("spine0")->transform()->position();
     for (auto& l : sc->physicsController->physicsLimbs) {
-      l->rb->isKinematic = !free;
+      l->rb->isKinematic = true;
       l->transform()->set_position(l->transform()->position() + shift);
+      l->rb->set_velocity({});
+    }
+    engine::Physics::SyncTransforms();
+    // Bodies take their moved transforms while kinematic.
+    for (auto& l : sc->physicsController->physicsLimbs) l->rb->MovePosition(l->transform()->position());
+    game.Step(1, 0.02f);
+    for (auto& l : sc->physicsController->physicsLimbs) {
+      l->rb->isKinematic = !free;
       l->rb->set_velocity({});
     }
     engine::Physics::SyncTransforms();
@@ -269,6 +277,18 @@ TEST_F(SpecialEquipmentTest, AShotPlacesTheBaseOffTheSurfaceWeldsTheHandleAndSlo
   // A second shot waits for the release.
   EXPECT_FALSE(holder->ActivateHook());
   EXPECT_EQ(lc()->GetUsesCount("hook"), 1);
+}
+
+TEST_F(SpecialEquipmentTest, TheRopeHoldsTheFallingFigureAtItsLength) {
+  Fly(true);
+  ASSERT_TRUE(ShootAt(6));
+  const float length = (hook->hookHandle->position() - hook->anchors[0].t->position()).magnitude();
+  const float y0 = Limb("spine0")->transform()->position().y;
+  game.Step(120, 0.02f);
+  ASSERT_TRUE(hook->isActive);
+  ASSERT_EQ(hook->anchors.size(), 1u);
+  EXPECT_NEAR((hook->hookHandle->position() - hook->anchors[0].t->position()).magnitude(), length, 0.3f);
+  EXPECT_GT(Limb("spine0")->transform()->position().y, y0 - length - 3);  // swinging, not falling away
 }
 
 TEST_F(SpecialEquipmentTest, UngrabHookLeavesAnInvisibleHandleOnADrawnRopeAndTheNextShotClearsIt) {
@@ -464,7 +484,8 @@ TEST_F(JetpackTest, StrappedOnTheSpineWithTheHandsOnItsGripAndStiffLimbs) {
   // Let go: the limbs get their own drags back, the canvas hears, the weld goes.
   game.Step(60);
   sc->Ungrab();
-  for (size_t i = 0; i < own.size(); ++i)
+  // The upright stabilisation sets the hip's drag itself; the other limbs show the restore.
+  for (size_t i = 1; i < own.size(); ++i)
     EXPECT_FLOAT_EQ(sc->physicsController->physicsLimbs[i]->rb->angularDrag, own[i]);
   EXPECT_FALSE(jet->targetController);
   EXPECT_TRUE(jet->used);
@@ -551,7 +572,7 @@ TEST_F(JetpackTest, AtTheSpeedCapTheTankStillDrainsAndTheGaugeFollows) {
   EXPECT_TRUE(jet->playerSpineConnectionJoint);
   EXPECT_FALSE(jet->audioSource->enabled());
   EXPECT_EQ(jet->grabObject->layer, 0);
-  EXPECT_NE(Limb("spine0")->rb->angularDrag, jet->targetAngularDrag);
+  EXPECT_NE(Limb("lleg2")->rb->angularDrag, jet->targetAngularDrag);
   EXPECT_TRUE(jet->FuelIsZero());
   const float still = jet->fuel;
   jet->FixedUpdate();
