@@ -8,26 +8,18 @@
 #include <string>
 
 #include "e2e/GameProcess.h"
+#include "e2e/LevelRecords.h"
 #include "engine/Reflect.h"
 #include "engine/Settings.h"
 #include "support/TempDir.h"
 
 namespace {
 
+using testing_support::LevelRecord;
+using testing_support::ReadJson;
 using testing_support::RunGame;
 
-engine::Json ReadJson(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  return engine::Json::parse(in, nullptr, false);
-}
-
-std::string LevelId(const std::string& scene) {
-  for (auto& e : std::filesystem::directory_iterator("data/Levels")) {
-    engine::Json j = ReadJson(e.path());
-    if (j.is_object() && j.value("sceneName", "") == scene) return j.value("internalId", "");
-  }
-  return {};
-}
+std::string LevelId(const std::string& scene) { return LevelRecord(scene).value("internalId", ""); }
 
 struct DeviceLevel {
   const char* scene;
