@@ -111,11 +111,11 @@ void BM_BillboardDropWithTheParachute(benchmark::State& state) {
 }
 BENCHMARK(BM_BillboardDropWithTheParachute)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_AntennaClimbWithTheJetpack(benchmark::State& state) {
-  bench_support::PlayLevelRuns(state, "level_14", "tests/e2e/scripts/level_14_win.json", 1.0f / 60, 40.0f,
-                               [] { Choose("jetpack"); });
+void BM_CraneSwingWithTheHook(benchmark::State& state) {
+  bench_support::PlayLevelRuns(state, "level_7", "tests/e2e/scripts/level_7_win.json", 1.0f / 60, 40.0f,
+                               [] { Choose("hook"); });
 }
-BENCHMARK(BM_AntennaClimbWithTheJetpack)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CraneSwingWithTheHook)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

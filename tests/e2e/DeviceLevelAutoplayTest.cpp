@@ -57,12 +57,21 @@ struct DeviceRun {
   }
 };
 
-// The shipped script less every press of the device button (the taps at its spot after the run starts).
+// The shipped script less every press of the device button: once the run has
+// started (the first press and release there), whatever touches its spot.
 std::string WithoutDevicePresses(const std::string& script, const std::filesystem::path& into) {
   engine::Json j = ReadJson(script);
   engine::Json kept = engine::Json::array();
-  for (auto& e : j["events"])
-    if (!e.contains("tap")) kept.push_back(e);
+  int atTheButton = 0;
+  for (auto& e : j["events"]) {
+    const bool tap = e.contains("tap");
+    const bool finger0 = e.value("finger", -1) == 0;
+    if (tap || finger0) {
+      if (atTheButton++ < 2 && !tap) kept.push_back(e);  // the run's own charge
+      continue;
+    }
+    kept.push_back(e);
+  }
   j["events"] = kept;
   std::ofstream(into) << j.dump();
   return into.string();

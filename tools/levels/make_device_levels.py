@@ -4,7 +4,7 @@ python3 tools/levels/make_device_levels.py
 
 Each starts with a run up to a jump zone (the stage's zone is 10..13.5 m
 from its start) on a block whose top is y = 0. Crane Swing (level_7): a
-40 m gap no charge clears to a dock 16 m lower, under a crane whose jib the
+32 m gap no charge clears to a dock 16 m lower, under a crane whose jib the
 hook reaches in flight; the rope wraps round the jib's lower corner and the
 swing carries the figure over the dock to the flag.
 Billboard Drop (level_9): from a billboard top down to a roof 55 m lower;
@@ -64,14 +64,14 @@ def level(grounds, pits, finish):
 def crane_swing():
     grounds = [
         ground("Start", -8, 16, 0),
-        ground("Dock", 56, 90, -16),
+        ground("Dock", 48, 90, -16),
         # The crane: its beam high over the gap and the jib block at its end,
         # whose lower corner the swinging rope wraps round.
         ground("Beam", 18, 48, 10, 1),
         ground("Jib", 44, 47, 9, 5),
     ]
-    pits = [back_to_start("GapReturn", 16, 56, -34)]
-    return level(grounds, pits, flag(70, -16, [0, 4, 0], [28, 8, 1]))
+    pits = [back_to_start("GapReturn", 16, 48, -34)]
+    return level(grounds, pits, flag(69, -16, [0, 4, 0], [42, 8, 1]))
 
 
 def billboard_drop():
