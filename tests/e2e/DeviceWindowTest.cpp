@@ -1,9 +1,10 @@
-// Billboard Drop mid-glide, headless and in a real window on a private X
-// server, on the fixed clock: the canopy spreads over the hanging figure and
-// its ropes run down to the hands.
+// The device levels mid-flight, headless and in a real window on a private X
+// server, on the fixed clock: Billboard Drop's canopy spread over the hanging
+// figure, Crane Swing's rope from the hands to the jib.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +58,36 @@ void ExpectGlide(const std::string& png) {
   EXPECT_LT(g.canopyY + 40, g.whiteY) << png;  // the canopy is over the figure
 }
 
+// The rope's dark brown pixels, and how far across the picture they reach.
+struct Swing {
+  int rope = 0, white = 0, minX = 1 << 20, maxX = -1;
+};
+
+Swing ClassifySwing(const engine::Surface& s) {
+  Swing w;
+  for (int y = s.height() / 5; y < s.height() * 3 / 5; ++y)
+    for (int x = 0; x < s.width(); ++x) {
+      uint32_t p = s.At(x, y);
+      int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+      if (r > 50 && r < 110 && g > 40 && g < 95 && b > 30 && b < 80 && r > b) {
+        ++w.rope;
+        w.minX = std::min(w.minX, x);
+        w.maxX = std::max(w.maxX, x);
+      } else if (r > 225 && g > 225 && b > 225) {
+        ++w.white;
+      }
+    }
+  return w;
+}
+
+void ExpectSwing(const std::string& png) {
+  engine::Surface pic;
+  ASSERT_TRUE(pic.LoadPNG(png)) << png;
+  Swing w = ClassifySwing(pic);
+  EXPECT_GT(w.rope, 150) << png;                     // a rope is drawn
+  EXPECT_GT(w.maxX - w.minX, pic.width() / 3) << png;  // from the hands far across toward the jib
+}
+
 class DeviceWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -94,6 +125,40 @@ TEST_F(DeviceWindow, BillboardDropMidGlideShowsTheCanopyOverTheFigure) {
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0) << cmd << "\n" << ReadText(dir / "out.txt");
   ExpectGlide(shot);
+}
+
+}  // namespace
+
+namespace {
+
+// Crane Swing two seconds after the shot: the rope runs from the hands to the jib.
+TEST(DeviceSwingWindow, CraneSwingMidSwingShowsTheRopeFromTheHands) {
+  testing_support::TempDir dir;
+  std::filesystem::create_directories(dir / "data");
+  ASSERT_TRUE(engine::Settings::Open(dir / "data" / "settings.db"));
+  engine::Settings::SetString("current-special-equipment", "hook");
+  engine::Settings::Save();
+  engine::Settings::Close();
+  auto args = [&](const std::string& shot, bool window) {
+    return std::string(TUMBLER_BIN) + (window ? " --fixed-step" : " --headless") +
+           " --scene level_7 --autoplay tests/e2e/scripts/level_7_win.json --frames 620 --screenshot " + shot +
+           " --data-dir " + (dir / "data").string() + " > " + (dir / "out.txt").string() + " 2>&1";
+  };
+  const std::string headless = (dir / "swing_headless.png").string();
+  int status = std::system(("ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software " + args(headless, false)).c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << ReadText(dir / "out.txt");
+  ExpectSwing(headless);
+
+  testing_support::XServer x("720x1080x24");
+  if (!x.Start()) GTEST_SKIP() << x.why();
+  std::filesystem::remove(dir / "data" / "data.txt");
+  const std::string shot = (dir / "swing_window.png").string();
+  status = std::system(("DISPLAY=" + x.display + " ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software " +
+                        args(shot, true)).c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << ReadText(dir / "out.txt");
+  ExpectSwing(shot);
 }
 
 }  // namespace
