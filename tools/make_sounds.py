@@ -176,6 +176,10 @@ def make(rng):
     c["saw_loop"] = mul(saw, env_adsr(len(saw), 0.01, 0.01, 1.0, 0.01))
     c["zap"] = mul(mix((highpass(noise(0.35, hz), 1500), 0.6), (tone(90, 0.35, "square", vib=0.3, vib_rate=60), 0.3)),
                    env_adsr(int(0.35 * RATE), 0.005, 0.05, 0.7, 0.1))
+    # The jetpack's engine on its own generator too: a low roar that loops.
+    jp = random.Random(3131)
+    roar = mix((lowpass(noise(1.0, jp), 900), 0.6), (tone(70, 1.0, "saw", vib=0.02, vib_rate=25), 0.25))
+    c["jetpack_loop"] = mul(roar, env_adsr(len(roar), 0.01, 0.01, 1.0, 0.01))
     c["flag_collect"] = concat(*[note(midi(m), 0.07, "tri", 0.05) for m in (79, 83, 86, 91)], note(midi(95), 0.3, "sine", 0.15))
     c["equip_0"] = mix((mul(tone(900, 0.12, "sine", f_end=600), env_exp(int(0.12 * RATE), 0.03)), 0.7),
                        (mul(highpass(noise(0.12, rng), 3000), env_exp(int(0.12 * RATE), 0.01)), 0.5))

@@ -406,8 +406,11 @@ void SController::Ungrab() {
   if (!p) return;
   p->UngrabZipline();
   float equipped = -std::numeric_limits<float>::infinity();
-  if (auto* h = specialEquipmentHolder.get()) equipped = h->lastEquipedItemTime();
-  if (engine::Time::time() > equipped + p->grabSettings.onGrabLostDelay + 0.1f) p->Ungrab(false);
+  ISpecialEquipmentHolder* h = specialEquipmentHolder.get();
+  if (h) equipped = h->lastEquipedItemTime();
+  if (engine::Time::time() <= equipped + p->grabSettings.onGrabLostDelay + 0.1f) return;
+  p->Ungrab(false);
+  if (h) h->OnUngrabPressed();
 }
 
 void SController::UpdatePreviewWeapon() {

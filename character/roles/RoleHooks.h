@@ -2,7 +2,7 @@
 // What the stickman's roles reach outside the character: the running level's
 // state and modifiers, the HUD, and the parts that arrive with later
 // features (stage and vehicle parts, outfits, enemy weapons, special
-// equipment, the seasonal theme). The higher folders set these when they
+// the seasonal theme). The higher folders set these when they
 // come up; an unset hook does nothing and answers "no".
 #include <functional>
 
@@ -33,9 +33,7 @@ struct RoleHooks {
   static inline std::function<bool()> seasonalTheme;
   // The player's saved outfit put on.
   static inline std::function<void(SPlayer*)> applySavedOutfit;
-  // Special equipment and shoot mode; each answers whether it happened.
-  static inline std::function<void(SPlayer*)> activateParachute;
-  static inline std::function<bool(SPlayer*)> activateHook;
+  // Shoot mode; answers whether it started.
   static inline std::function<bool(SPlayer*)> enterShootMode;
 
   // Drops every hook (a new level or test sets its own).
@@ -50,8 +48,6 @@ struct RoleHooks {
     disarmEnemy = nullptr;
     seasonalTheme = nullptr;
     applySavedOutfit = nullptr;
-    activateParachute = nullptr;
-    activateHook = nullptr;
     enterShootMode = nullptr;
   }
 };

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "character/control/SController.h"
+#include "character/seams/ISpecialEquipmentHolder.h"
 #include "character/ragdoll/PUtils.h"
 #include "character/ragdoll/SPController.h"
 #include "character/ragdoll/SPhysicsLimb.h"
@@ -183,10 +184,18 @@ void SPlayer::Ungrab() {
 }
 
 void SPlayer::ActivateParachute() {
-  if (RoleHooks::activateParachute) RoleHooks::activateParachute(this);
+  if (ISpecialEquipmentHolder* h = EquipmentHolder()) h->ActivateParachute();
 }
 
-bool SPlayer::ActivateHook() { return RoleHooks::activateHook && RoleHooks::activateHook(this); }
+bool SPlayer::ActivateHook() {
+  ISpecialEquipmentHolder* h = EquipmentHolder();
+  return h && h->ActivateHook();
+}
+
+ISpecialEquipmentHolder* SPlayer::EquipmentHolder() const {
+  SController* c = controller.get();
+  return c ? c->specialEquipmentHolder.get() : nullptr;
+}
 
 bool SPlayer::EnterShootMode() {
   if (SWeaponController* w = weaponController()) return w->EnterShootMode(controller.get());

@@ -21,6 +21,8 @@ class SPhysicsLimb;
 class DamageArgs;
 class SWeaponController;
 
+class ISpecialEquipmentHolder;
+
 class SPlayer : public engine::Component, public IPlayerStickman, public ILevelPlayer {
  public:
   static constexpr const char* CUSTOM_HEALTH_STAT = "custom-health";
@@ -75,6 +77,7 @@ class SPlayer : public engine::Component, public IPlayerStickman, public ILevelP
   static void Describe(engine::Fields<SPlayer> f);
 
  private:
+  ISpecialEquipmentHolder* EquipmentHolder() const;
   void HandleEvents();
   void UnwireEvents();
   struct LimbWiring {

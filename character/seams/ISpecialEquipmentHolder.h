@@ -14,4 +14,6 @@ class ISpecialEquipmentHolder {
   virtual bool hookGrabActived() const { return false; }
   // -1 reels in, +1 out.
   virtual void ChangeHookLength(int /*direction*/) {}
+  // The player pressed ungrab: a device that no hand holds lets go too.
+  virtual void OnUngrabPressed() {}
 };

@@ -22,6 +22,7 @@
 #include "character/seams/ILevelPlayer.h"
 #include "levels/seams/ILevelScreens.h"
 #include "levels/LevelController.h"
+#include "levels/equipment/HookController.h"
 #include "levels/MapController.h"
 #include "levels/SStageHandler.h"
 #include "levels/events/GameStartEvent.h"
@@ -102,6 +103,7 @@ void GameController::ConnectRoleHooks() {
   RoleHooks::dropPlayerParts = [](engine::Object* o) {
     if (!o) return;
     for (SStageHandler* h : o->GetComponentsInChildren<SStageHandler>(true)) engine::Object::Destroy(h);
+    for (HookController* h : o->GetComponentsInChildren<HookController>(true)) engine::Object::Destroy(h);
   };
 }
 

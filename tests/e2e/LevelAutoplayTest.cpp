@@ -13,25 +13,14 @@
 #include "engine/Settings.h"
 #include "engine/render/SoftwareRasterizer.h"
 #include "e2e/GameProcess.h"
+#include "e2e/LevelRecords.h"
 #include "support/TempDir.h"
 
 namespace {
 
+using testing_support::LevelRecord;
+using testing_support::ReadJson;
 using testing_support::RunGame;
-
-engine::Json ReadJson(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  return engine::Json::parse(in, nullptr, false);
-}
-
-// The catalogue record that plays `scene`.
-engine::Json LevelRecord(const std::string& scene) {
-  for (auto& e : std::filesystem::directory_iterator("data/Levels")) {
-    engine::Json j = ReadJson(e.path());
-    if (j.is_object() && j.value("sceneName", "") == scene) return j;
-  }
-  return {};
-}
 
 // One win and a best time saved for the level `id`, and `money` in the settings.
 void ExpectOneWinKept(const std::filesystem::path& dir, const std::string& id, int money) {

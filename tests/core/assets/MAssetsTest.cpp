@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -50,16 +51,33 @@ TEST(ShippedCatalogue, LoadsCleanlyWithStableUniqueIds) {
       EXPECT_NE(level->levelIcon, nullptr) << "every level has its picture";
       EXPECT_EQ(level->levelGroup, group);
       EXPECT_EQ(assets->GetLevelInfoBySceneName(level->sceneName), level);
-      ASSERT_EQ(level->specialEquipmentUseLimits.size(), 3u);
-      EXPECT_EQ(level->specialEquipmentUseLimits[0].equipmentName, "jetpack");
-      EXPECT_EQ(level->specialEquipmentUseLimits[1].equipmentName, "parachute");
-      EXPECT_EQ(level->specialEquipmentUseLimits[2].equipmentName, "hook");
+      // Only the devices the level allows, each once, in the catalogue's order.
+      const std::vector<std::string> order{"jetpack", "parachute", "hook"};
+      size_t next = 0;
+      for (const auto& limit : level->specialEquipmentUseLimits) {
+        auto at = std::find(order.begin() + static_cast<std::ptrdiff_t>(next), order.end(), limit.equipmentName);
+        ASSERT_NE(at, order.end()) << limit.equipmentName;
+        next = static_cast<size_t>(at - order.begin()) + 1;
+        EXPECT_GT(limit.useCount, 0) << limit.equipmentName;
+      }
       EXPECT_GT(level->modificators.enemyStickmanHealthMod, 0.0f);
       EXPECT_EQ(level->levelType == LevelType::tutorial, group == assets->levelGroups.front());
       ASSERT_NE(assets->worldsInfo->GetAsset(level->worldType), nullptr);
     }
   }
   EXPECT_EQ(assets->GetAllLevelsInfo().size(), ids.size());
+  // Each device level allows its own device alone.
+  for (auto [scene, device] : {std::pair{"level_7", "hook"}, std::pair{"level_9", "parachute"},
+                               std::pair{"level_14", "jetpack"}, std::pair{"level_0", ""}}) {
+    const SO_LevelInfo* level = assets->GetLevelInfoBySceneName(scene);
+    ASSERT_NE(level, nullptr) << scene;
+    if (*device == 0) {
+      EXPECT_TRUE(level->specialEquipmentUseLimits.empty()) << scene;
+      continue;
+    }
+    ASSERT_EQ(level->specialEquipmentUseLimits.size(), 1u) << scene;
+    EXPECT_EQ(level->specialEquipmentUseLimits[0].equipmentName, device) << scene;
+  }
   EXPECT_EQ(assets->GetLevelInfoBySceneName("no_such_scene"), nullptr);
   EXPECT_EQ(assets->GetLevelInfoBySceneName(""), nullptr);
 
