@@ -136,8 +136,8 @@ void BeforeGameCanvas::ShowInGame(bool showShopsMenus) {
                               specialEquipmentButton.get()})
       ShowNow(o);
   ShowNow(gameObject());
-  ShowNow(chooseSpecialClickButton.get());
-  ShowNow(autoGrabButton.get());
+  if (!chooserSwitchedOff) ShowNow(chooseSpecialClickButton.get());
+  if (!autoGrabSwitchedOff) ShowNow(autoGrabButton.get());
   if (auto* hub = CanvasController::instance) hub->beforeGameGroupHided = false;
 }
 

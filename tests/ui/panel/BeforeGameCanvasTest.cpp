@@ -258,6 +258,10 @@ TEST_F(TutorialHelperTest, ATutorialLosesTheShopsAndTheChooserFourFramesIn) {
   EXPECT_TRUE(panel->autoGrabButton->activeSelf());
   EXPECT_TRUE(panel->inGameAutoGrabButton->activeSelf());
   EXPECT_TRUE(canvas->jointParamsStateSlider->gameObject()->activeSelf());
+  // The next stage entry shows the panel again, still without the chooser.
+  CanvasController::instance->OnEnterInGameStage();
+  EXPECT_FALSE(panel->chooseSpecialClickButton->activeSelf());
+  EXPECT_TRUE(panel->autoGrabButton->activeSelf());
 }
 
 TEST_F(TutorialHelperTest, TheGroupsSwitchOffAutoGrabTheChooserAndTheSlider) {
@@ -280,6 +284,9 @@ TEST_F(TutorialHelperTest, TheGroupsSwitchOffAutoGrabTheChooserAndTheSlider) {
     EXPECT_FALSE(panel->inGameAutoGrabButton->activeSelf()) << c.group;
     EXPECT_FALSE(panel->chooseSpecialClickButton->activeSelf()) << c.group;
     EXPECT_FALSE(canvas->jointParamsStateSlider->gameObject()->activeSelf()) << c.group;
+    CanvasController::instance->OnEnterInGameStage();
+    EXPECT_FALSE(panel->autoGrabButton->activeSelf()) << c.group;
+    EXPECT_FALSE(panel->chooseSpecialClickButton->activeSelf()) << c.group;
     Object::Destroy(o);
   }
   // Outside both groups everything is switched on again.
