@@ -14,6 +14,8 @@ class MInput : public engine::Component, public IGameSystem {
  public:
   static inline MInput* inst = nullptr;
   static InputType inputType() { return inputType_; }
+  // Until the next decision (once a second); for tests that play each kind.
+  static void OverrideInputType(InputType type) { inputType_ = type; }
 
   // The UI's pointer raycast at a screen point: the event system's, unless
   // something else is set before Init.

@@ -23,6 +23,17 @@ bool UIAlpha::IsFading(const engine::CanvasGroup* group) {
   return false;
 }
 
+void UIAlpha::LerpLatest(engine::Object* go, bool visible, float duration, bool considerRaycastBlocking) {
+  if (!go) return;
+  if (auto* group = go->GetComponent<engine::CanvasGroup>())
+    for (auto& a : animations)
+      if (a->target.get() == group && (a->settings.endValue.x > 0.5f) != visible) {
+        engine::Tweens::Kill(group);
+        break;
+      }
+  Lerp(go, visible, duration, considerRaycastBlocking);
+}
+
 void UIAlpha::Lerp(engine::Object* go, bool visible, float duration, bool considerRaycastBlocking) {
   if (!go) return;
   auto* group = go->GetComponent<engine::CanvasGroup>();

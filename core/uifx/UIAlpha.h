@@ -21,6 +21,10 @@ class UIAlpha {
   static inline std::vector<std::shared_ptr<Animation>> animations;
 
   static void Lerp(engine::Object* go, bool visible, float duration, bool considerRaycastBlocking);
+  // As Lerp, but a fade the other way that is still running is stopped
+  // first, so the last request wins (a button asked back right after it was
+  // asked away shows, instead of vanishing when the first fade ends).
+  static void LerpLatest(engine::Object* go, bool visible, float duration, bool considerRaycastBlocking);
   // Whether a fade of this group is running.
   static bool IsFading(const engine::CanvasGroup* group);
 };

@@ -96,7 +96,7 @@ void InGameCanvas::WireButtons() {
 }
 
 void InGameCanvas::Fade(engine::Object* o, bool visible) {
-  UIAlpha::Lerp(o, visible, CanvasController::FadeDuration, false);
+  UIAlpha::LerpLatest(o, visible, CanvasController::FadeDuration, false);
 }
 void InGameCanvas::Fade(engine::Component* c, bool visible) { Fade(ObjectOf(c), visible); }
 
@@ -208,7 +208,11 @@ void InGameCanvas::ActivateParachute(bool activate) {
     return;
   }
   ISpecialEquipmentHolder* holder = PlayerEquipment();
-  if (holder && holder->ActivateParachute()) Fade(activateParachuteButton.get(), false);
+  if (!holder || !holder->ActivateParachute()) return;
+  Fade(activateParachuteButton.get(), false);
+  // Spent until the canvas shows again: a grab and release must not bring it back.
+  if (currentSpecialEquipmentActivateButton.get() == activateParachuteButton.get())
+    currentSpecialEquipmentActivateButton.reset();
 }
 
 void InGameCanvas::ActivateJetpack(bool activate) {

@@ -31,6 +31,7 @@ void SwitchAutoGrabAndChooser(bool on) {
     Switch(panel->autoGrabButton.get(), on);
     Switch(panel->inGameAutoGrabButton.get(), on);
     Switch(panel->chooseSpecialClickButton.get(), on);
+    panel->autoGrabSwitchedOff = panel->chooserSwitchedOff = !on;
   }
 }
 
@@ -63,6 +64,7 @@ void TutorialHelper::Apply() {
                                 panel->stuntMenuButton.get(), panel->weaponMenuButton.get(),
                                 panel->chooseSpecialClickButton.get()})
         Switch(o, false);
+      panel->chooserSwitchedOff = true;
     }
     if (hub) Switch(hub->leftPanel.get(), false);
     Log::Info("Tutorial Helper: Tutorial");

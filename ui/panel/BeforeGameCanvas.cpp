@@ -53,12 +53,13 @@ void Grow(engine::Object* o, bool grow) {
 // On at full opacity, whatever a fade left behind.
 void ShowNow(engine::Object* o) {
   if (!o) return;
-  o->SetActive(true);
   auto* g = o->GetComponent<engine::CanvasGroup>();
-  if (g && !UIAlpha::IsFading(g)) g->alpha = 1;
+  if (g && UIAlpha::IsFading(g)) engine::Tweens::Kill(g);  // a fade-out must not switch it off later
+  o->SetActive(true);
+  if (g) g->alpha = 1;
 }
 
-void FadeOut(engine::Object* o) { UIAlpha::Lerp(o, false, CanvasController::FadeDuration, false); }
+void FadeOut(engine::Object* o) { UIAlpha::LerpLatest(o, false, CanvasController::FadeDuration, false); }
 
 void SetScale(engine::Object* o, float s) {
   if (engine::Transform* t = TransformOf(o)) t->set_localScale({s, s, s});
@@ -135,8 +136,8 @@ void BeforeGameCanvas::ShowInGame(bool showShopsMenus) {
                               specialEquipmentButton.get()})
       ShowNow(o);
   ShowNow(gameObject());
-  ShowNow(chooseSpecialClickButton.get());
-  ShowNow(autoGrabButton.get());
+  if (!chooserSwitchedOff) ShowNow(chooseSpecialClickButton.get());
+  if (!autoGrabSwitchedOff) ShowNow(autoGrabButton.get());
   if (auto* hub = CanvasController::instance) hub->beforeGameGroupHided = false;
 }
 

@@ -39,6 +39,9 @@ class BeforeGameCanvas : public engine::Component {
   engine::Ref<engine::Object> autoGrabButton, autoGrabTick;
   engine::Ref<engine::Object> inGameAutoGrabButton, inGameAutoGrabTick;
   bool chooseSpecialIsActive = false;
+  // Set by the tutorial set-up: toggles it switched off stay off when the
+  // panel shows again at the next stage entry.
+  bool chooserSwitchedOff = false, autoGrabSwitchedOff = false;
 
   void SetInstance();
   void Awake() override;
