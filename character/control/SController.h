@@ -36,6 +36,7 @@ class SALerp;
 class SAIKController;
 class SPhysicsLimb;
 class ISpecialEquipmentHolder;
+class EquipmentPlayerHolder;
 
 class SController : public engine::Component {
  public:
@@ -45,6 +46,7 @@ class SController : public engine::Component {
   engine::Ref<SALerp> lerpController;  // none on enemies
   engine::Ref<SAIKController> ikController;
   engine::Ref<ISpecialEquipmentHolder> specialEquipmentHolder;  // none on enemies
+  engine::Ref<EquipmentPlayerHolder> equipmentHolder;
   SCState controllerState = SCState::none;
   PInitSettings currentInitSettings;
   SPControllerSettings physicsControllerSettings;
