@@ -5,6 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+
+#include "engine/Window.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/render/Camera.h"
+#include "support/SystemLibraryLeaks.h"
+#include "support/XServer.h"
 
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SoftwareRasterizer.h"
@@ -102,6 +109,57 @@ TEST_F(ShopPictureTest, StuntShopShowsTheListSlotsAndPrices) {
   EXPECT_GT(list.white, 20000) << "the stunt list";
   Counts right = Count(pic, 270, 100, 540, 500);
   EXPECT_GT(right.white, 10000) << "the slots";
+}
+
+}  // namespace
+
+namespace {
+
+// The same shops in a real window under Xvfb: what the window shows matches
+// the software picture where it counts.
+TEST(ShopWindowPicture, EachShopShowsInAWindow) {
+  testing_support::IgnoreSystemLibraryLeaks windowLibraries;
+  testing_support::XServer x("640x1024x24");
+  if (!x.Start()) GTEST_SKIP() << x.why();
+  x.UseHere();
+  {
+    testing_support::GameFixture game("level_4");
+    ASSERT_TRUE(game.booted()) << game.bootError();
+    engine::Localization::SetLanguage("en");
+    engine::AudioSystem::Install();
+    engine::Window win;
+    std::string err;
+    ASSERT_TRUE(win.Open("shop picture", 540, 960, &err)) << err;
+    const int w = win.drawableWidth(), h = win.drawableHeight();
+    game.Step(120);
+    Economy::instance()->set_money(1500);
+    CanvasController* hub = CanvasController::instance;
+    struct Shop {
+      const char* name;
+      std::function<void(bool)> open;
+    };
+    const Shop shops[] = {{"outfit", [hub](bool v) { hub->ActivateOutfitMenu(v); }},
+                          {"devices", [hub](bool v) { hub->ActivateSpecialEquipmentMenu(v); }},
+                          {"stunts", [hub](bool v) { hub->ActivateStuntsMenu(v); }}};
+    for (const Shop& s : shops) {
+      SCOPED_TRACE(s.name);
+      s.open(true);
+      game.Step(40);
+      engine::Camera* cam = engine::Camera::main();
+      engine::DrawList list;
+      engine::RenderSystem::BuildFrame(cam, cam->ViewFor(w, h), list);
+      engine::Surface shown;
+      win.DrawFrame(list, engine::RenderSystem::BackgroundOf(cam), &shown);
+      ASSERT_EQ(shown.width(), w);
+      if (std::getenv("TUMBLER_KEEP_PICTURES")) shown.SavePNG(std::string("/tmp/shop_window_") + s.name + ".png");
+      Counts c = Count(shown, 0, 0, w, h);
+      EXPECT_GT(c.background, w * h / 10) << "the shop covers the level";
+      EXPECT_GT(c.gold, 200) << "the money";
+      EXPECT_GT(c.white, w * h / 20) << "cards";
+      s.open(false);
+      game.Step(40);
+    }
+  }
 }
 
 }  // namespace
