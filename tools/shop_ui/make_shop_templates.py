@@ -132,7 +132,8 @@ def outfit_shop(catalogue):
             cards.append(card)
         frame = node("SelectionFrame", [centred((0, 0), (172, 132)), image("panel", GOLD, sliced=True, raycast=False)])
         content = node("Content", [rect((0, 1), (1, 1), (0, 0), (0, 280), (0.5, 1))], [frame] + cards)
-        groups.append(node(f"Group_{t}", [rect(), {"type": "ScrollRect", "content": "Content", "horizontal": False,
+        groups.append(node(f"Group_{t}", [rect(), {"type": "ScrollRect", "content": f"Canvas/Root/Grid/Group_{t}/Content",
+                                                     "horizontal": False,
                                                      "vertical": True}], [content], active=(t == 0)))
     tabs = []
     for t, key in enumerate(TAB_KEYS):
@@ -280,7 +281,8 @@ def stunt_slot(i, y):
 def stunt_shop():
     kids = [node("Background", [rect(), image("white", BG)])] + top_bar("ui.stunts", "../../..", "ActivateStuntsMenu") + [
         node("List", [centred((-130, -40), (260, 800)), image("white", "#1B2536", raycast=False),
-                      {"type": "ScrollRect", "content": "Content", "horizontal": False, "vertical": True}], [
+                      {"type": "ScrollRect", "content": "Canvas/Root/List/Content", "horizontal": False,
+                       "vertical": True}], [
             node("Content", [rect((0, 1), (1, 1), (0, 0), (0, 1700), (0.5, 1)),
                              {"type": "VerticalLayoutGroup", "spacing": 6, "childForceExpandHeight": False,
                               "childControlHeight": False, "childControlWidth": True, "childForceExpandWidth": True, "padding": {"left": 5, "right": 5, "top": 5, "bottom": 5}}])]),
