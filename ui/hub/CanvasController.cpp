@@ -181,6 +181,12 @@ void CanvasController::ActivateStuntsCanvas(bool activate) {
   ActivateCurrentStageControlls(!activate);
 }
 
+void CanvasController::ShowLevelScreensUnderShop(bool show) {
+  if (auto* panel = beforeGameCanvas.get()) UIAlpha::Lerp(panel, show, FadeDuration, true);
+  if (auto* hud = gameControllerCanvas.get()) UIAlpha::Lerp(hud->gameObject(), show, FadeDuration, true);
+  ActivateCurrentStageControlls(show);
+}
+
 void CanvasController::OnDestroy() {
   if (instance == this) instance = nullptr;
 }

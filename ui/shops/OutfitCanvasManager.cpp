@@ -128,26 +128,20 @@ void OutfitCanvasManager::EnableCameras(bool on) {
 void OutfitCanvasManager::Show(bool activate) {
   adPending_ = false;
   CanvasController* hub = CanvasController::instance;
-  engine::Object* hud = hub && hub->gameControllerCanvas ? hub->gameControllerCanvas->gameObject() : nullptr;
-  engine::Object* panel = hub ? hub->beforeGameCanvas.get() : nullptr;
   if (activate) {
     camerasOff_ = {};
     if (auto* r = canvasRoot.get()) UIAlpha::Lerp(r, true, FadeDuration, true);
-    if (panel) UIAlpha::Lerp(panel, false, FadeDuration, true);
-    if (hud) UIAlpha::Lerp(hud, false, FadeDuration, true);
     Activate(true);
     EnableCameras(true);
     if (SAController* a = animationController.get()) a->PlayRunIdleAnimation();
-    if (hub) hub->ActivateCurrentStageControlls(false);
+    if (hub) hub->ShowLevelScreensUnderShop(false);
     return;
   }
   EffectsManager::PlayClickSound();
   if (auto* r = canvasRoot.get()) UIAlpha::Lerp(r, false, FadeDuration, true);
-  if (panel) UIAlpha::Lerp(panel, true, FadeDuration, true);
-  if (hud) UIAlpha::Lerp(hud, true, FadeDuration, true);
   if (GameControllerCanvas::instance) GameControllerCanvas::instance->UpdateMoneyText();
   Activate(false);
-  if (hub) hub->ActivateCurrentStageControlls(true);
+  if (hub) hub->ShowLevelScreensUnderShop(true);
   engine::Ref<OutfitCanvasManager> self(this);
   camerasOff_ = CoroutineManager::instance()->RunActionNonDeltaTime(
       [self] {
@@ -481,14 +475,20 @@ void OutfitCanvasManager::HandleItemClick(int id, OutfitItemButton* button) {
   UpdateStickmanModel();
 }
 
-void OutfitCanvasManager::PurchaseSelectedItem() {
+OutfitItemData* OutfitCanvasManager::LockedSelection() {
   EffectsManager::PlayClickSound();
   OutfitItemData* s = Selected();
-  if (!s || s->state == OutfitItemPurchaseState::equiped) return;
+  if (!s || s->state == OutfitItemPurchaseState::equiped) return nullptr;
   if (s->state == OutfitItemPurchaseState::unlocked) {
-    Wear(s->outfitItemID);
-    return;
+    Wear(s->outfitItemID);  // both buttons wear an owned item
+    return nullptr;
   }
+  return s;
+}
+
+void OutfitCanvasManager::PurchaseSelectedItem() {
+  OutfitItemData* s = LockedSelection();
+  if (!s) return;
   DialogWindow* dialog = DialogWindow::instance;
   if (!dialog) return;
   const int id = s->outfitItemID;
@@ -531,13 +531,8 @@ void OutfitCanvasManager::PurchaseSelectedItem() {
 }
 
 void OutfitCanvasManager::PurchaseSelectedItemRewarded() {
-  EffectsManager::PlayClickSound();
-  OutfitItemData* s = Selected();
-  if (!s || s->state == OutfitItemPurchaseState::equiped) return;
-  if (s->state == OutfitItemPurchaseState::unlocked) {
-    Wear(s->outfitItemID);
-    return;
-  }
+  OutfitItemData* s = LockedSelection();
+  if (!s) return;
   if (adPending_) return;  // one ad at a time
   adPending_ = true;
   engine::Ref<OutfitCanvasManager> self(this);

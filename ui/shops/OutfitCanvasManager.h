@@ -107,6 +107,8 @@ class OutfitCanvasManager : public engine::Component, public IOutfitChoice {
 
  private:
   OutfitItemData* Selected();
+  // The open tab's selected item when it is locked; an owned one is worn instead.
+  OutfitItemData* LockedSelection();
   void DrawCard(OutfitItemButton* button);
   void Wear(int id);
   void PutSelectionFrame(int type, OutfitItemButton* button);

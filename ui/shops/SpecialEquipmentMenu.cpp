@@ -82,12 +82,8 @@ void SpecialEquipmentMenu::OnDestroy() {
 void SpecialEquipmentMenu::Show(bool show) {
   adPending_ = false;
   CanvasController* hub = CanvasController::instance;
-  engine::Object* hud = hub && hub->gameControllerCanvas ? hub->gameControllerCanvas->gameObject() : nullptr;
-  engine::Object* panel = hub ? hub->beforeGameCanvas.get() : nullptr;
   if (show) {
-    if (panel) UIAlpha::Lerp(panel, false, FadeDuration, true);
-    if (hud) UIAlpha::Lerp(hud, false, FadeDuration, true);
-    if (hub) hub->ActivateCurrentStageControlls(false);
+    if (hub) hub->ShowLevelScreensUnderShop(false);
     if (auto* r = canvasRoot.get()) UIAlpha::Lerp(r, true, FadeDuration, true);
     if (!initialized)
       InitializeStart();
@@ -96,9 +92,7 @@ void SpecialEquipmentMenu::Show(bool show) {
     return;
   }
   EffectsManager::PlayClickSound();
-  if (panel) UIAlpha::Lerp(panel, true, FadeDuration, true);
-  if (hud) UIAlpha::Lerp(hud, true, FadeDuration, true);
-  if (hub) hub->ActivateCurrentStageControlls(true);
+  if (hub) hub->ShowLevelScreensUnderShop(true);
   if (GameControllerCanvas::instance) GameControllerCanvas::instance->UpdateMoneyText();
   if (auto* r = canvasRoot.get()) UIAlpha::Lerp(r, false, FadeDuration, true);
   initialized = false;
