@@ -64,6 +64,14 @@ bool OutfitItem::PlaceOn(ISLimbsHolder* skeleton, SOrientation orientation, bool
   holderLife_ = dynamic_cast<engine::Component*>(skeleton);
   currentLimbParent = holderT;
   transform()->SetParent(holderT, false);
+  // Drawn by the cameras that draw the limb.
+  std::vector<engine::Object*> stack{gameObject()};
+  while (!stack.empty()) {
+    engine::Object* o = stack.back();
+    stack.pop_back();
+    o->layer = holderT->gameObject()->layer;
+    for (engine::Transform* c : o->transform()->children()) stack.push_back(c->gameObject());
+  }
   transform()->set_localPosition(localPosition);
   transform()->set_localRotation(localRotation);
   engine::Vec3 scale = localScale;
