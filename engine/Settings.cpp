@@ -30,6 +30,12 @@ struct Store {
   fs::path requested;  // the file asked for
   bool followsDataDir = false;  // opened lazily: moves along when the data folder changes
   std::map<std::string, Value, std::less<>> values;
+  // The open transaction: its depth, the values it replaced (none = the key
+  // was absent), whether an inner one gave up, whether Save waits for it.
+  int txDepth = 0;
+  std::map<std::string, std::optional<Value>, std::less<>> txUndo;
+  bool txFailed = false;
+  bool txSavePending = false;
 };
 
 std::recursive_mutex g_mutex;
@@ -218,8 +224,25 @@ const Value* Find(std::string_view key) {
   return it == s.values.end() ? nullptr : &it->second;
 }
 
+// Keeps a key's value from before the open transaction, once.
+void RememberForUndo(Store& s, std::string_view key) {
+  if (s.txDepth == 0 || s.txUndo.find(key) != s.txUndo.end()) return;
+  auto it = s.values.find(key);
+  s.txUndo.emplace(std::string(key), it == s.values.end() ? std::optional<Value>() : std::optional<Value>(it->second));
+}
+
+bool Exec(Store& s, const char* sql) {
+  if (!s.db) return false;
+  char* msg = nullptr;
+  int rc = sqlite3_exec(s.db, sql, nullptr, nullptr, &msg);
+  if (rc != SQLITE_OK) LogError(fmt::format("Settings store: {} failed: {}", sql, msg ? msg : DbError(s.db)));
+  sqlite3_free(msg);
+  return rc == SQLITE_OK;
+}
+
 bool Write(std::string_view key, Value value) {
   Store& s = Ensure();
+  RememberForUndo(s, key);
   bool ok = true;
   if (s.upsert) {
     sqlite3_stmt* st = s.upsert;
@@ -236,6 +259,7 @@ bool Write(std::string_view key, Value value) {
     if (rc != SQLITE_DONE) {
       LogError(fmt::format("Can't store setting \"{}\": {}", key, DbError(s.db)));
       ok = false;
+      if (s.txDepth > 0) s.txFailed = true;
     }
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
@@ -317,6 +341,7 @@ bool Settings::HasKey(std::string_view key) {
 void Settings::DeleteKey(std::string_view key) {
   std::lock_guard l(g_mutex);
   Store& s = Ensure();
+  RememberForUndo(s, key);
   if (s.erase) {
     sqlite3_bind_text(s.erase, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (sqlite3_step(s.erase) != SQLITE_DONE)
@@ -330,6 +355,8 @@ void Settings::DeleteKey(std::string_view key) {
 void Settings::DeleteAll() {
   std::lock_guard l(g_mutex);
   Store& s = Ensure();
+  if (s.txDepth > 0)
+    for (auto& [k, v] : s.values) RememberForUndo(s, k);
   if (s.eraseAll) {
     if (sqlite3_step(s.eraseAll) != SQLITE_DONE) LogError(fmt::format("Can't clear settings: {}", DbError(s.db)));
     sqlite3_reset(s.eraseAll);
@@ -340,6 +367,10 @@ void Settings::DeleteAll() {
 bool Settings::Save() {
   std::lock_guard l(g_mutex);
   Store& s = Ensure();
+  if (s.txDepth > 0) {
+    s.txSavePending = true;
+    return true;
+  }
   if (!s.db || s.path.empty()) return false;
   // Syncs the log, copies it into the database file and syncs that as well.
   int rc = sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
@@ -348,6 +379,74 @@ bool Settings::Save() {
     return false;
   }
   return true;
+}
+
+namespace {
+
+// Puts the remembered values back into memory; the database side is rolled
+// back by the caller.
+void UndoInMemory(Store& s) {
+  for (auto& [k, v] : s.txUndo) {
+    if (v)
+      s.values.insert_or_assign(k, *v);
+    else if (auto it = s.values.find(k); it != s.values.end())
+      s.values.erase(it);
+  }
+  s.txUndo.clear();
+}
+
+void EndOutermost(Store& s, bool commit) {
+  bool pendingSave = s.txSavePending;
+  s.txSavePending = false;
+  s.txDepth = 0;
+  if (commit && s.db && !Exec(s, "COMMIT")) commit = false;
+  if (!commit) {
+    if (s.db && !sqlite3_get_autocommit(s.db)) Exec(s, "ROLLBACK");
+    UndoInMemory(s);
+  } else {
+    s.txUndo.clear();
+  }
+  s.txFailed = false;
+  if (commit && pendingSave && s.db && !s.path.empty())
+    sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+}
+
+}  // namespace
+
+Settings::Transaction::Transaction() {
+  std::lock_guard l(g_mutex);
+  Store& s = Ensure();
+  if (s.txDepth++ == 0) {
+    s.txUndo.clear();
+    s.txFailed = false;
+    if (s.db && !Exec(s, "BEGIN IMMEDIATE")) s.txFailed = true;
+  }
+}
+
+Settings::Transaction::~Transaction() {
+  if (done_) return;
+  std::lock_guard l(g_mutex);
+  if (!g_store || g_store->txDepth == 0) return;
+  Store& s = *g_store;
+  s.txFailed = true;
+  if (--s.txDepth == 0) EndOutermost(s, false);
+}
+
+bool Settings::Transaction::Commit() {
+  std::lock_guard l(g_mutex);
+  if (done_ || !g_store || g_store->txDepth == 0) return false;
+  done_ = true;
+  Store& s = *g_store;
+  if (--s.txDepth > 0) return !s.txFailed;
+  bool ok = !s.txFailed;
+  EndOutermost(s, ok);
+  if (!ok) LogError("Settings transaction undone: its values could not be stored together");
+  return ok;
+}
+
+bool Settings::InTransaction() {
+  std::lock_guard l(g_mutex);
+  return g_store && g_store->txDepth > 0;
 }
 
 }  // namespace engine

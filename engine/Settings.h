@@ -44,7 +44,30 @@ class Settings {
   static void DeleteAll();
 
   // Moves everything committed into the main database file and syncs it.
+  // Inside a transaction it waits for the commit.
   static bool Save();
+
+  // Several sets that land together or not at all: a purchase's money and
+  // goods. Begun on construction; a transaction that is destroyed without
+  // Commit (an early return, an exception, a kill) leaves the store, on disk
+  // and in memory, as it was. Transactions nest: only the outermost one
+  // touches the database, and an inner one that is not committed rolls back
+  // the whole.
+  class Transaction {
+   public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    // False (logged) when the sets could not reach the disk; they are then
+    // undone.
+    bool Commit();
+
+   private:
+    bool done_ = false;
+  };
+  // Whether a transaction is open.
+  static bool InTransaction();
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "character/outfit/EquipmentPlayerHolder.h"
 #include "character/damage/BulletDamageArgs.h"
 #include "character/damage/CutDamageArgs.h"
 #include "character/damage/ElectricityDamageArgs.h"
@@ -59,6 +60,7 @@ void SController::Describe(engine::Fields<SController> f) {
   f("animationController", &SController::animationController)("physicsController", &SController::physicsController)(
       "activeAnimation", &SController::activeAnimation)("lerpController", &SController::lerpController)(
       "ikController", &SController::ikController)("specialEquipmentHolder", &SController::specialEquipmentHolder)(
+      "equipmentHolder", &SController::equipmentHolder)(
       "controllerState", &SController::controllerState)("currentInitSettings", &SController::currentInitSettings)(
       "physicsControllerSettings", &SController::physicsControllerSettings)("hitColor", &SController::hitColor)(
       "healthbar", &SController::healthbar)("maxHealth", &SController::maxHealth)("_health", &SController::_health)(

@@ -37,6 +37,7 @@ class SAIKController;
 class SPhysicsLimb;
 class ISpecialEquipmentHolder;
 class Weapon;
+class EquipmentPlayerHolder;
 
 class SController : public engine::Component {
  public:
@@ -46,6 +47,7 @@ class SController : public engine::Component {
   engine::Ref<SALerp> lerpController;  // none on enemies
   engine::Ref<SAIKController> ikController;
   engine::Ref<ISpecialEquipmentHolder> specialEquipmentHolder;  // none on enemies
+  engine::Ref<EquipmentPlayerHolder> equipmentHolder;
   SCState controllerState = SCState::none;
   PInitSettings currentInitSettings;
   SPControllerSettings physicsControllerSettings;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "character/outfit/OutfitItem.h"
 #include "character/ragdoll/DontGoThroughThings.h"
 #include "character/seams/IInGameCanvas.h"
 #include "character/seams/IPlayerStickman.h"
@@ -65,7 +66,9 @@ bool SPController::IsPlayersRagdoll() const { return IPlayerStickman::IsPlayers(
 void SPController::InitializePhysics(PInitSettings s) {
   initializationSettings = s;
   allGraphics.clear();
-  for (auto* sr : GetComponentsInChildren<engine::SpriteRenderer>(true)) allGraphics.emplace_back(sr);
+  // Worn pieces show and hide through their own items, not as limb sprites.
+  for (auto* sr : GetComponentsInChildren<engine::SpriteRenderer>(true))
+    if (!sr->gameObject()->GetComponentInParent<OutfitItem>(true)) allGraphics.emplace_back(sr);
 
   // Limbs of one figure never collide with each other; set once per ragdoll.
   if (!selfCollisionOff_) {
@@ -361,8 +364,18 @@ void SPController::EnableInterpolation(bool enable) {
 }
 
 void SPController::ShowAllGraphics(bool show) {
-  for (auto& sr : allGraphics)
-    if (sr) sr->set_enabled(show);
+  // A worn piece that covers its limb keeps the limb's sprite hidden.
+  if (show) {
+    for (auto& sr : allGraphics)
+      if (sr) sr->set_enabled(true);
+    for (auto& item : currentModelEquipedItems)
+      if (OutfitItem* i = item.get()) i->ShowGraphics(true);
+  } else {
+    for (auto& item : currentModelEquipedItems)
+      if (OutfitItem* i = item.get()) i->ShowGraphics(false);
+    for (auto& sr : allGraphics)
+      if (sr) sr->set_enabled(false);
+  }
 }
 
 void SPController::EnableCollisonWith(const std::vector<engine::Collider*>& colliders, bool enable) {

@@ -46,7 +46,7 @@ class SPController : public engine::Component, public ISLimbsHolder {
   GrabSettings grabSettings;
   bool lastCanGrabState = false;
   float lastUngrabButtonCheck = 0;
-  std::vector<OutfitItem*> currentModelEquipedItems;
+  ISLimbsHolder::ItemList currentModelEquipedItems;
   engine::Ref<Weapon> currentModelEquipedWeapon;
   JointsParamsState jointParamsState = JointsParamsState::strong_2_joint;
   std::vector<JointParamsPreset> paramsPresets;
@@ -54,9 +54,9 @@ class SPController : public engine::Component, public ISLimbsHolder {
 
   // ISLimbsHolder
   std::vector<ISLimb*> GetLimbs() const override;
-  void SetCurrentEquipedItems(const std::vector<OutfitItem*>& items) override { currentModelEquipedItems = items; }
-  std::vector<engine::Transform*> GetGraphicsAnchors() const { return {}; }
-  const std::vector<OutfitItem*>& GetCurrentEquipedItems() const { return currentModelEquipedItems; }
+  void SetCurrentEquipedItems(const ItemList& items) override { currentModelEquipedItems = items; }
+  std::vector<engine::Transform*> GetGraphicsAnchors() const override { return {}; }
+  ItemList GetCurrentEquipedItems() const override { return currentModelEquipedItems; }
 
   void InitializePhysics(PInitSettings s);
   void SetJointParams(JointsParamsState state);

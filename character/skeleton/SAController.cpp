@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "character/outfit/OutfitItem.h"
 #include "character/skeleton/SAIKController.h"
 #include "character/skeleton/SAnimationCallbacks.h"
 #include "character/skeleton/SAnimationLimb.h"
@@ -31,7 +32,9 @@ std::vector<ISLimb*> SAController::GetLimbs() const {
 
 void SAController::Initialize() {
   allGraphics.clear();
-  for (auto* sr : GetComponentsInChildren<engine::SpriteRenderer>(true)) allGraphics.emplace_back(sr);
+  // Worn pieces show and hide through their own items, not as limb sprites.
+  for (auto* sr : GetComponentsInChildren<engine::SpriteRenderer>(true))
+    if (!sr->gameObject()->GetComponentInParent<OutfitItem>(true)) allGraphics.emplace_back(sr);
 }
 
 void SAController::LoadAnimationState(const SAState* s) {
@@ -79,10 +82,18 @@ SAState SAController::GetCurrentAnimationState() const {
 }
 
 void SAController::ShowAllGraphics(bool show) {
-  // Outfit items join here once they exist: they show or hide their own
-  // graphics and may keep their limb's sprite hidden.
-  for (auto& g : allGraphics)
-    if (g) g->set_enabled(show);
+  // A worn piece that covers its limb keeps the limb's sprite hidden.
+  if (show) {
+    for (auto& g : allGraphics)
+      if (g) g->set_enabled(true);
+    for (auto& item : currentModelEquipedItems)
+      if (OutfitItem* i = item.get()) i->ShowGraphics(true);
+  } else {
+    for (auto& item : currentModelEquipedItems)
+      if (OutfitItem* i = item.get()) i->ShowGraphics(false);
+    for (auto& g : allGraphics)
+      if (g) g->set_enabled(false);
+  }
 }
 
 void SAController::EnableAnimator() {

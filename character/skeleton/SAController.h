@@ -31,7 +31,7 @@ class SAController : public engine::Component, public ISLimbsHolder {
   engine::Ref<SAIKController> ikController;
   engine::Ref<SAnimationCallbacks> animationCallbacks;
   engine::Ref<engine::Transform> animationObjectTransform;
-  std::vector<OutfitItem*> currentModelEquipedItems;
+  ISLimbsHolder::ItemList currentModelEquipedItems;
   engine::Ref<Weapon> currentModelWeapon;
   std::string currentAppliedPoseName;
 
@@ -45,9 +45,9 @@ class SAController : public engine::Component, public ISLimbsHolder {
   static constexpr const char* kLadderClimbSpeed = "LadderClimbSpeed";
 
   std::vector<ISLimb*> GetLimbs() const override;
-  void SetCurrentEquipedItems(const std::vector<OutfitItem*>& items) override { currentModelEquipedItems = items; }
-  std::vector<engine::Transform*> GetGraphicsAnchors() const { return {}; }
-  const std::vector<OutfitItem*>& GetCurrentEquipedItems() const { return currentModelEquipedItems; }
+  void SetCurrentEquipedItems(const ItemList& items) override { currentModelEquipedItems = items; }
+  std::vector<engine::Transform*> GetGraphicsAnchors() const override { return {}; }
+  ItemList GetCurrentEquipedItems() const override { return currentModelEquipedItems; }
 
   void Initialize();
   // The skeleton's root, which stages and blends place and turn.

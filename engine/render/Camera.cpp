@@ -86,7 +86,7 @@ Vec3 Camera::ViewportToWorldPoint(const Vec3& viewport) const {
 
 void Camera::Describe(Fields<Camera> f) {
   f("orthographicSize", &Camera::orthographicSize)("backgroundColor", &Camera::backgroundColor)(
-      "orthographic", &Camera::orthographic)("depth", &Camera::depth);
+      "orthographic", &Camera::orthographic)("depth", &Camera::depth)("cullingMask", &Camera::cullingMask)("clearFlags", &Camera::clearFlags);
 }
 
 TUMBLER_COMPONENT(Camera);

@@ -16,6 +16,12 @@ class Camera : public Component {
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
   bool orthographic = true;
   int depth = 0;  // lower draws first when several cameras show
+  // Layers this camera draws (bit per object layer); every layer by default.
+  int cullingMask = -1;
+  // What a camera clears before it draws: its colour, or nothing (it draws
+  // over the cameras below it). The lowest camera always fills its colour.
+  enum class ClearFlags { SolidColor = 2, Depth = 3, Nothing = 4 };
+  ClearFlags clearFlags = ClearFlags::SolidColor;
 
   // The camera tagged "MainCamera", else the first enabled one; null if none.
   static Camera* main();

@@ -18,6 +18,7 @@ struct Vertex {
 };
 
 struct DrawItem {
+  int pass = 0;       // camera pass: every item of a pass draws over the passes before
   int layer = 0;      // sorting layer value
   int order = 0;      // order in layer
   float depth = 0;    // distance along the view; farther draws first
@@ -59,17 +60,21 @@ class DrawList {
   std::vector<DrawItem> items;
   // Item indices in draw order, filled by Sort().
   std::vector<uint32_t> order;
+  // Stamped on every item begun from now on.
+  int currentPass = 0;
 
   void Clear() {
     vertices.clear();
     indices.clear();
     items.clear();
     order.clear();
+    currentPass = 0;
   }
   // Starts an item; the geometry added until the next Begin belongs to it.
   DrawItem& Begin(const DrawItem& proto) {
     items.push_back(proto);
     DrawItem& it = items.back();
+    it.pass = currentPass;
     it.seq = static_cast<uint32_t>(items.size() - 1);
     it.firstIndex = static_cast<uint32_t>(indices.size());
     it.indexCount = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // Draws the main camera's view each frame. With a window it draws through the
 // window's renderer and presents; headless it draws nothing until a picture
 // is asked for, which then comes from the software rasteriser.
@@ -25,7 +26,13 @@ class RenderSystem : public System {
   static RenderSystem* current() { return current_; }
 
   // Collects every renderer seen by `camera` into `list`, sorted.
+  // The frame seen through `camera` (the main one, drawn with `view`) and
+  // every other enabled camera, in depth order.
   static void BuildFrame(const Camera* camera, const RenderView& view, DrawList& list);
+  // Enabled cameras (and `main`) in drawing order.
+  static std::vector<const Camera*> DrawingCameras(const Camera* main);
+  // What the picture is cleared to: the lowest camera's colour.
+  static Color BackgroundOf(const Camera* main);
   // The picture of the current scene as the main camera sees it.
   void RenderToSurface(Surface& out, int width, int height);
   void RenderToSurface(Surface& out) { RenderToSurface(out, pictureWidth(), pictureHeight()); }

@@ -34,6 +34,7 @@ void DrawList::Sort() {
   std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
     const DrawItem& x = items[a];
     const DrawItem& y = items[b];
+    if (x.pass != y.pass) return x.pass < y.pass;
     if (x.layer != y.layer) return x.layer < y.layer;
     if (x.order != y.order) return x.order < y.order;
     if (x.depth != y.depth) return x.depth > y.depth;

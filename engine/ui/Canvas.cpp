@@ -95,6 +95,11 @@ Canvas* Canvas::rootCanvas() const {
   return const_cast<Canvas*>(c);
 }
 
+const Canvas* Canvas::drawingCanvas() const {
+  if (!isRootCanvas() && overrideSorting && renderMode == RenderMode::ScreenSpaceCamera) return this;
+  return rootCanvas();
+}
+
 int64_t Canvas::SortKey() const {
   const Canvas* root = rootCanvas();
   int64_t layer = root->renderMode == RenderMode::ScreenSpaceOverlay ? kOverlayLayer : sortingLayerID();
@@ -233,7 +238,7 @@ void Canvas::Emit(DrawList& list, const RenderView& view) {
   if (view.width != laidOutW_ || view.height != laidOutH_ || laidOutFrame_ != Time::frameCount())
     Layout(view.width, view.height);
   DrawItem proto = Proto(nullptr, 0);
-  const Canvas* root = rootCanvas();
+  const Canvas* root = drawingCanvas();
   if (root->renderMode == RenderMode::ScreenSpaceOverlay) {
     proto.layer = kOverlayLayer;
     proto.depth = 0;

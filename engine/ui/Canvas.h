@@ -29,6 +29,9 @@ class Canvas : public Renderer {
 
   bool isRootCanvas() const;
   Canvas* rootCanvas() const;
+  // The canvas whose render mode this one draws in: its root, or itself when
+  // it sorts on its own in camera space (a shop drawn by its own camera).
+  const Canvas* drawingCanvas() const;
   // Screen pixels per canvas unit, as of the last layout.
   float scaleFactor() const { return scaleFactor_; }
   // The graphics of this canvas in draw order, as of the last layout.

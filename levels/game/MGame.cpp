@@ -22,6 +22,10 @@ const bool g_resetHook = [] {
 
 void MGame::Init() {
   inst = this;
+  stuntManager = nullptr;
+  for (auto& c : gameObject()->components())
+    if ((stuntManager = dynamic_cast<IStuntCatalogue*>(c.get()))) break;
+  if (stuntManager) stuntManager->Init();
   ILevelScreens* screens = ILevelScreens::current();
   screens->PreInitialize();
   // The hub is created shown so it can register; it is shown again only

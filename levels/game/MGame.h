@@ -3,6 +3,7 @@
 // root, boots the level of the active scene and switches the game canvas.
 #include "core/app/GameRemoteConfig.h"
 #include "core/seams/IGameSystem.h"
+#include "levels/seams/IStuntCatalogue.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Reflect.h"
@@ -16,6 +17,8 @@ class MGame : public engine::Component, public IGameSystem {
   static const GameRemoteConfig& remote() { return remoteConfig; }
 
   engine::Ref<engine::Object> root;
+  // The stunt catalogue on this object; null when there is none.
+  IStuntCatalogue* stuntManager = nullptr;
   bool isRecordMode = false;
 
   void Init() override;

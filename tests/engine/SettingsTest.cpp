@@ -132,6 +132,100 @@ TEST_F(SettingsTest, KilledProcessLosesNoValue) {
   EXPECT_EQ(Settings::GetInt("before"), 2);
 }
 
+TEST_F(SettingsTest, TransactionCommitsTogether) {
+  Settings::SetInt("money", 1000);
+  {
+    Settings::Transaction tx;
+    EXPECT_TRUE(Settings::InTransaction());
+    Settings::SetInt("money", 500);
+    Settings::SetInt("outfit_items_101", 2);
+    EXPECT_TRUE(Settings::Save());  // waits for the commit
+    EXPECT_TRUE(tx.Commit());
+  }
+  EXPECT_FALSE(Settings::InTransaction());
+  Reopen();
+  EXPECT_EQ(Settings::GetInt("money"), 500);
+  EXPECT_EQ(Settings::GetInt("outfit_items_101"), 2);
+}
+
+TEST_F(SettingsTest, TransactionWithoutCommitLeavesEverythingAsItWas) {
+  Settings::SetInt("money", 1000);
+  Settings::SetString("name", "a");
+  {
+    Settings::Transaction tx;
+    Settings::SetInt("money", 500);
+    Settings::SetString("name", "b");
+    Settings::SetInt("new-key", 7);
+    Settings::DeleteKey("name");
+    EXPECT_EQ(Settings::GetInt("money"), 500);  // visible inside
+  }
+  EXPECT_EQ(Settings::GetInt("money"), 1000);
+  EXPECT_EQ(Settings::GetString("name"), "a");
+  EXPECT_FALSE(Settings::HasKey("new-key"));
+  Reopen();
+  EXPECT_EQ(Settings::GetInt("money"), 1000);
+  EXPECT_EQ(Settings::GetString("name"), "a");
+  EXPECT_FALSE(Settings::HasKey("new-key"));
+}
+
+TEST_F(SettingsTest, InnerTransactionGivingUpUndoesTheWhole) {
+  Settings::SetInt("a", 1);
+  {
+    Settings::Transaction outer;
+    Settings::SetInt("a", 2);
+    {
+      Settings::Transaction inner;
+      Settings::SetInt("b", 3);
+    }
+    EXPECT_FALSE(outer.Commit());
+  }
+  EXPECT_EQ(Settings::GetInt("a"), 1);
+  EXPECT_FALSE(Settings::HasKey("b"));
+  {
+    Settings::Transaction outer;
+    Settings::SetInt("a", 4);
+    {
+      Settings::Transaction inner;
+      Settings::SetInt("b", 5);
+      EXPECT_TRUE(inner.Commit());
+    }
+    EXPECT_TRUE(outer.Commit());
+  }
+  Reopen();
+  EXPECT_EQ(Settings::GetInt("a"), 4);
+  EXPECT_EQ(Settings::GetInt("b"), 5);
+}
+
+TEST_F(SettingsTest, KillInsideTransactionKeepsTheOldValues) {
+  Settings::SetInt("money", 1000);
+  Settings::Close();
+  int pipeFd[2];
+  ASSERT_EQ(::pipe(pipeFd), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(pipeFd[0]);
+    Settings::Open(dbPath());
+    auto* tx = new Settings::Transaction();  // never ends: the kill comes first
+    Settings::SetInt("money", 0);
+    Settings::SetInt("outfit_items_101", 2);
+    (void)tx;
+    char c = 'y';
+    if (::write(pipeFd[1], &c, 1) != 1) ::_exit(3);
+    for (;;) ::pause();
+  }
+  ::close(pipeFd[1]);
+  char c = 0;
+  ASSERT_EQ(::read(pipeFd[0], &c, 1), 1);
+  ::close(pipeFd[0]);
+  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(Settings::Open(dbPath()));
+  EXPECT_EQ(Settings::GetInt("money"), 1000);
+  EXPECT_FALSE(Settings::HasKey("outfit_items_101"));
+}
+
 TEST_F(SettingsTest, DamagedFileIsKeptAsideAndReplaced) {
   Settings::SetInt("money", 5);
   Settings::Close();

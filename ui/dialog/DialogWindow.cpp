@@ -6,6 +6,7 @@
 #include "core/uifx/UIAlpha.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
+#include "engine/Settings.h"
 #include "engine/locale/Localization.h"
 #include "levels/game/Economy.h"
 
@@ -72,9 +73,15 @@ void DialogWindow::ExecuteButtonSettings(DialogButton& button, const DialogButto
     b->onClick.RemoveAllListeners();
     engine::Ref<DialogWindow> self(this);
     auto action = settings.action;
-    b->onClick.AddListener([self, action] {
+    const int showing = showing_;
+    b->onClick.AddListener([self, action, showing] {
+      if (DialogWindow* w = self.get()) {
+        if (w->answered_ || w->showing_ != showing) return;
+        w->answered_ = true;
+      }
       if (action) action();
-      if (auto* w = self.get()) w->HideWindow();
+      // An answer that opened another question leaves that one up.
+      if (auto* w = self.get(); w && w->showing_ == showing) w->HideWindow();
       EffectsManager::PlayClickSound();
     });
   }
@@ -82,8 +89,14 @@ void DialogWindow::ExecuteButtonSettings(DialogButton& button, const DialogButto
   if (auto* img = button.buttonImage.get()) img->color = settings.buttonColor;
 }
 
+void DialogWindow::BeginShowing() {
+  ++showing_;
+  answered_ = false;
+}
+
 void DialogWindow::ShowDefaultNotification(const std::string& text, const std::string& buttonText,
                                            std::function<void()> action) {
+  BeginShowing();
   UIAlpha::Lerp(canvasRoot.get(), true, FadeDuration, true);
   if (auto* t = dialogText.get()) t->text = text;
   ShowRow(false);
@@ -94,6 +107,7 @@ void DialogWindow::ShowDefaultNotification(const std::string& text, const std::s
 }
 
 void DialogWindow::ShowWindow(const std::string& text, const std::vector<DialogButtonSettings>& buttonSettings) {
+  BeginShowing();
   UIAlpha::Lerp(canvasRoot.get(), true, FadeDuration, true);
   if (auto* t = dialogText.get()) t->text = text;
   if (buttonSettings.size() == 2) {
@@ -136,9 +150,16 @@ void DialogWindow::TryBuyItem(int price, const std::string& itemNameLKey, std::f
       notEnough();
       return;
     }
-    economy->set_money(economy->money() - price);
+    {
+      engine::Settings::Transaction tx;
+      economy->set_money(economy->money() - price);
+      report(true);
+      if (!tx.Commit()) {
+        economy->ReloadFromStore();
+        return;
+      }
+    }
     EffectsManager::instance()->PlayPurchaseSound();
-    report(true);
   };
   w->ShowWindow(text, {DialogButtonSettings(engine::Localization::Get("NO"), w->defaultNoColor, [report] { report(false); }),
                        DialogButtonSettings(engine::Localization::Get("YES"), w->defaultYesColor, pay)});

@@ -41,6 +41,9 @@ class DialogWindow : public engine::Component, public IGameSystem {
   void ShowWindow(const std::string& text, const std::vector<DialogButtonSettings>& buttonSettings);
   void HideWindow();
 
+  // Asks, checks and takes the money. The callback of a paid purchase runs
+  // inside the settings transaction that takes the money, so the goods it
+  // stores land with the payment or not at all.
   static void TryBuyItem(int price, const std::string& itemNameLKey, std::function<void(bool)> onBuyCallback);
   static void Simple(const std::string& text, std::function<void(bool)> callback);
 
@@ -51,4 +54,8 @@ class DialogWindow : public engine::Component, public IGameSystem {
   void ExecuteButtonSettings(DialogButton& button, const DialogButtonSettings& settings);
   void ShowRow(bool twoButtons);
   static void PlaySwoosh();
+  // Each showing is answered once: a second press during the close fade does nothing.
+  void BeginShowing();
+  int showing_ = 0;
+  bool answered_ = false;
 };

@@ -199,6 +199,12 @@ void CanvasController::Update() {
   if (c && !c->gameObject()->activeInHierarchy()) c->StepBloodScreen();
 }
 
+void CanvasController::ShowLevelScreensUnderShop(bool show) {
+  if (auto* panel = beforeGameCanvas.get()) UIAlpha::Lerp(panel->gameObject(), show, FadeDuration, true);
+  if (auto* hud = gameControllerCanvas.get()) UIAlpha::Lerp(hud->gameObject(), show, FadeDuration, true);
+  ActivateCurrentStageControlls(show);
+}
+
 void CanvasController::OnDestroy() {
   IShootModeCanvas::Unregister(&shootModeLink_);
   if (auto* c = inGameCanvas.get()) c->Release();

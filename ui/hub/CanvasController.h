@@ -84,6 +84,9 @@ class CanvasController : public engine::Component {
   void ActivateSpecialEquipmentMenu(bool activate);
   void ActivateStuntsMenu(bool activate);
   void ActivateStuntsCanvas(bool activate);
+  // A shop opening (false) or closing (true): the before-game panel and the
+  // HUD fade, the stage's controls follow.
+  void ShowLevelScreensUnderShop(bool show);
 
   // The before-game panel's hide, for the in-game canvas.
   void BeforeGameCanvasOnHide();

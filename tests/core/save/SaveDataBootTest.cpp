@@ -10,8 +10,10 @@
 
 namespace {
 
+// The new document with the two free stunts the catalogue grants at start.
 const char* kDefaultText =
-    R"({"stunts":[],"stuntSlots":[{"id":0,"stuntName":"stunt_stretch_0","isUnlocked":true,"unlockPrice":15000},)"
+    R"({"stunts":[{"stuntName":"stunt_flip_0","purchased":true},{"stuntName":"stunt_stretch_0","purchased":true}],)"
+    R"("stuntSlots":[{"id":0,"stuntName":"stunt_stretch_0","isUnlocked":true,"unlockPrice":15000},)"
     R"({"id":1,"stuntName":"stunt_flip_0","isUnlocked":true,"unlockPrice":15000}],"levels":[],"enableBlood":true,)"
     R"("enableVibration":true,"enableStiffnessController":false})";
 
@@ -26,7 +28,7 @@ TEST(SaveDataBoot, MoneyAndSaveFileSurviveARestart) {
     Economy::instance()->set_money(1234);
     run.Shutdown();
   }
-  // Nothing was played: the shut-down save wrote the default document.
+  // Nothing was played: the shut-down save wrote the default document and the grants.
   EXPECT_EQ(engine::Files::ReadText(dir / "data.txt").value_or("<missing>"), kDefaultText);
   {
     testing_support::GameFixture run(std::string("main_menu"), dir.path().string());

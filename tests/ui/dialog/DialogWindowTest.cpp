@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Object.h"
+#include "engine/Settings.h"
 #include "engine/input/Input.h"
 #include "engine/locale/Localization.h"
 #include "engine/render/RenderSystem.h"
@@ -140,6 +141,35 @@ TEST_F(DialogWindowTest, YesChecksTheMoneyAgainAndNeverPaysWithMissingMoney) {
   EXPECT_EQ(box->dialogText->text, Localization::Get("NOT_ENOUGH_MONEY"));
   Press(box->singleButtonGroup.buttons[0]);
   EXPECT_EQ(bought, std::optional<bool>(false));
+}
+
+TEST_F(DialogWindowTest, SecondYesOfOneShowingPaysNothing) {
+  Economy::instance()->set_money(1000);
+  int paid = 0;
+  DialogWindow::TryBuyItem(300, "level.helipad", [&](bool v) { paid += v; });
+  Settle();
+  // Two presses before the close fade ends: one purchase.
+  auto yes = box->doubleButtonGroup.buttons[1].buttonComponent.get();
+  yes->onClick.Invoke();
+  yes->onClick.Invoke();
+  Press(box->doubleButtonGroup.buttons[1]);
+  EXPECT_EQ(paid, 1);
+  EXPECT_EQ(Economy::instance()->money(), 700);
+}
+
+TEST_F(DialogWindowTest, GoodsStoredByTheCallbackLandWithThePayment) {
+  Economy::instance()->set_money(1000);
+  DialogWindow::TryBuyItem(300, "level.helipad", [&](bool v) {
+    if (v) {
+      EXPECT_TRUE(engine::Settings::InTransaction());
+      engine::Settings::SetInt("bought-thing", 1);
+    }
+  });
+  Settle();
+  Press(box->doubleButtonGroup.buttons[1]);
+  EXPECT_FALSE(engine::Settings::InTransaction());
+  EXPECT_EQ(engine::Settings::GetInt("bought-thing"), 1);
+  EXPECT_EQ(engine::Settings::GetInt(Economy::MoneyKey), 700);
 }
 
 TEST_F(DialogWindowTest, ActionOpeningAnotherDialogKeepsItOpen) {

@@ -1,0 +1,5 @@
+#include "character/outfit/HelmetItem.h"
+
+#include "engine/Registry.h"
+
+TUMBLER_COMPONENT(HelmetItem);

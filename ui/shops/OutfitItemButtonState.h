@@ -1,0 +1,3 @@
+#pragma once
+
+enum class OutfitItemButtonState { locked = 0, unlocked = 1, equiped = 2 };

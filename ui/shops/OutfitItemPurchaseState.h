@@ -1,0 +1,4 @@
+#pragma once
+
+// locked, owned, owned and worn.
+enum class OutfitItemPurchaseState { locked = 0, unlocked = 1, equiped = 2 };
