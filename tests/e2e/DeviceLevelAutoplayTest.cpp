@@ -42,19 +42,8 @@ struct DeviceRun {
                       " --frames 2400 --data-dir " + dir.path().string(),
                   &rc);
   }
-  int Wins(const std::string& id) {
-    const engine::Json save = ReadJson(dir / "data.txt");
-    if (!save.is_object()) return 0;
-    for (const auto& l : save["levels"])
-      if (l.value("id", "") == id) return l.value("wins", 0);
-    return 0;
-  }
-  int Money() {
-    if (!engine::Settings::Open(dir / "settings.db")) return -1;
-    const int m = engine::Settings::GetInt("money");
-    engine::Settings::Close();
-    return m;
-  }
+  int Wins(const std::string& id) { return testing_support::SavedWins(dir.path(), id); }
+  int Money() { return testing_support::StoredMoney(dir.path()); }
 };
 
 // The shipped script less every press of the device button: once the run has

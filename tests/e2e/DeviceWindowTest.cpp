@@ -38,7 +38,8 @@ Glide Classify(const engine::Surface& s) {
       if (r > 200 && gr > 60 && gr < 120 && b > 40 && b < 100) {  // the red canopy pieces
         ++g.canopy;
         g.canopyY += y;
-      } else if (r > 225 && gr > 225 && b > 225) {  // the figure
+      } else if (r > 225 && gr > 225 && b > 225 && !(x < s.width() / 3 && y < s.height() / 2)) {
+        // the figure (the auto-grab toggle at the upper left is white too)
         ++g.white;
         g.whiteY += y;
       }

@@ -51,7 +51,8 @@ Seen Look(const engine::Surface& s) {
     for (int y = h * 55 / 100; y < h * 68 / 100 && !rope; ++y) {
       uint32_t p = s.At(x, y);
       int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-      rope = r < 70 && g < 70 && b < 80;
+      // Dark red: the burning player's damage overlay tints the picture.
+      rope = r < 140 && g < 60 && b < 70;
     }
     seen.ropeColumns += rope;
   }

@@ -68,7 +68,7 @@ void ExpectTheGap(const engine::Surface& pic) {
   EXPECT_GT(c.wood, 250) << "the swing's seat and the rope";
   EXPECT_GT(c.plate, 350) << "the platform below";
   EXPECT_GT(c.pane, 300) << "the pane ahead of the stickman";
-  EXPECT_GT(c.water, 20000) << "the pool's surface at the bottom";
+  EXPECT_GT(c.water, 15000) << "the pool's surface at the bottom, between the flight buttons";
   EXPECT_GT(c.piston, 90) << "the piston's head in the near wall";
   EXPECT_GT(c.white, 100) << "the stickman in the air";
   EXPECT_GT(c.wallLeft, 5000) << "the near roof's wall";

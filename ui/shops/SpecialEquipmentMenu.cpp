@@ -9,6 +9,7 @@
 #include "engine/Settings.h"
 #include "engine/Transform.h"
 #include "engine/locale/Localization.h"
+#include "ui/panel/BeforeGameCanvas.h"
 #include "engine/ui/Selectable.h"
 #include "levels/game/Economy.h"
 #include "levels/game/GameData.h"
@@ -97,8 +98,7 @@ void SpecialEquipmentMenu::Show(bool show) {
   if (auto* r = canvasRoot.get()) UIAlpha::Lerp(r, false, FadeDuration, true);
   initialized = false;
   SaveData();
-  if (CanvasController::links.BeforeGameCanvas_UpdateSpecialEquipmentIcon)
-    CanvasController::links.BeforeGameCanvas_UpdateSpecialEquipmentIcon();
+  if (BeforeGameCanvas* panel = BeforeGameCanvas::instance) panel->UpdateSpecialEquipmentIcon();
   UpdateMoneyText();
 }
 

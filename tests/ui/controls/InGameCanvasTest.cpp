@@ -8,6 +8,7 @@
 #include "character/roles/SPlayer.h"
 #include "character/seams/IInGameCanvas.h"
 #include "character/seams/ISpecialEquipmentHolder.h"
+#include "character/weapons/SWeaponController.h"
 #include "core/input/MInput.h"
 #include "core/save/GameData_v2.h"
 #include "engine/Object.h"
@@ -166,7 +167,7 @@ TEST_F(InGameCanvasTest, AParachuteButtonStaysHiddenUntilTheCanvasShowsAgain) {
 }
 
 TEST_F(InGameCanvasTest, DevicesRefuseWhileThePlayerHasNone) {
-  ASSERT_EQ(player->specialEquipmentHolder.get(), nullptr);
+  player->specialEquipmentHolder = {};
   Choose("jetpack");
   Settle();
   canvas->ActivateJetpack(true);
@@ -309,6 +310,10 @@ TEST_F(InGameCanvasTest, TheRestartButtonSpendsALifeAndHidesUntilTheNextPass) {
 }
 
 TEST_F(InGameCanvasTest, ShootModeIsAskedOnlyWhileTheLevelHasNoResult) {
+  // Without its weapon controller the player asks the role hook, which counts.
+  engine::Object::Destroy(player->GetComponent<SWeaponController>());
+  game.Step(1);
+  ASSERT_EQ(SPlayer::instance->weaponController(), nullptr);
   int asked = 0;
   RoleHooks::enterShootMode = [&asked](SPlayer*) { return ++asked, true; };
   canvas->EnterShootMode(true);
