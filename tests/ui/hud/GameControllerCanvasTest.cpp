@@ -6,16 +6,19 @@
 #include "character/seams/ILevelPlayer.h"
 #include "core/assets/MAssets.h"
 #include "core/save/GameData_v2.h"
+#include "core/save/LevelData.h"
 #include "core/save/LevelManager.h"
 #include "core/util/MFormat.h"
 #include "engine/Object.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
+#include "engine/haptics/Haptics.h"
 #include "levels/game/Economy.h"
 #include "levels/game/GameData.h"
 #include "levels/game/MGameController.h"
 #include "levels/seams/IAdService.h"
 #include "levels/seams/ILevelScreens.h"
+#include "levels/seams/ILevelServices.h"
 #include "support/GameFixture.h"
 #include "ui/dialog/DialogWindow.h"
 #include "ui/hub/CanvasController.h"
@@ -99,8 +102,12 @@ TEST_F(GameControllerCanvasTest, VibrationToggleSwitchesTheStoredFlagAndTheSaveD
   };
   for (const Case& c : {Case{1, 0, "btn_red"}, Case{0, 1, "btn_green"}, Case{7, 1, "btn_green"}}) {
     Settings::SetInt("vibrateOn", c.stored);
+    const int rumbles = Haptics::requestCount();
     hud->ToggleEnableVibration();
     EXPECT_EQ(Settings::GetInt("vibrateOn", -5), c.after) << c.stored;
+    // Switching on says so with a medium rumble; switching off is silent.
+    EXPECT_EQ(Haptics::requestCount(), rumbles + (c.after == 1 ? 1 : 0)) << c.stored;
+    if (c.after == 1) EXPECT_EQ(Haptics::lastPreset(), HapticPreset::MediumImpact);
     EXPECT_EQ(GameData_v2::data->enableVibration, c.after == 1) << c.stored;
     const Color want = MAssets::colors.at(c.colour);
     const Color got = hud->vibrationToggleButtonImage->color;
@@ -232,6 +239,52 @@ TEST_F(GameControllerCanvasTest, TheLoseScreenHasNoRewardAndARefusedWayOutBrings
   EXPECT_FALSE(hud->winGroup->activeSelf());
   Wait(0.5f);
   EXPECT_TRUE(hud->winGroup->activeSelf());
+}
+
+// Counts the review requests the win screen makes.
+struct ReviewCounter : ILevelServices {
+  void ShowInterstitial(const std::string&) override {}
+  void ShowInterstitialWithReward(const std::string&, std::function<void(int)>) override {}
+  void ShowRewarded(const std::string&, std::function<void(int)>) override {}
+  void RequestReview() override { ++asked; }
+  int asked = 0;
+};
+
+TEST_F(GameControllerCanvasTest, TheWinScreenAsksForAReviewAtItsSmashOnlyAboveFifteenPassedLevels) {
+  for (int passed : {15, 16}) {
+    auto& levels = GameData_v2::data->levels;
+    levels.clear();
+    for (int i = 0; i < passed; ++i) {
+      LevelData d("passed-" + std::to_string(i));
+      d.wins = 1;
+      levels.push_back(d);
+    }
+    ReviewCounter counter;
+    ILevelServices::Register(&counter);
+    hud->ShowGameWinScreen();
+    Wait(0.8f);
+    EXPECT_EQ(counter.asked, 0) << passed;
+    Wait(0.1f);
+    EXPECT_EQ(counter.asked, passed > 15 ? 1 : 0) << passed;
+    ILevelServices::Unregister(&counter);
+  }
+}
+
+TEST_F(GameControllerCanvasTest, RestartLeavesAfterAThirdOfASecondAndMenuAtOnce) {
+  Win();
+  const int loads = game.log().Count("GM_Game Init!");
+  hud->WinMenuRestart();
+  EXPECT_FALSE(hud->winGroup->activeSelf());
+  Wait(0.25f);
+  EXPECT_EQ(game.log().Count("GM_Game Init!"), loads);
+  Wait(0.15f);
+  EXPECT_EQ(game.log().Count("GM_Game Init!"), loads + 1) << "the level started again";
+
+  Play();
+  Win();
+  hud->WinMenuMenu();
+  game.Step(2);
+  EXPECT_EQ(game.log().Count("GM_Menu Init!"), 1);
 }
 
 TEST_F(GameControllerCanvasTest, AFloatingTextFadesInDriftsFadesOutAndGoes) {
