@@ -12,6 +12,7 @@
 #include "core/events/EventManager.h"
 #include "core/save/GameData_v2.h"
 #include "core/save/LevelManager.h"
+#include "core/app/Game.h"
 #include "core/assets/MAssets.h"
 #include "core/camera/SlowmotionManager.h"
 #include "engine/Files.h"
@@ -555,6 +556,34 @@ TEST_F(LevelFlowTest, DeviceUsesAreTwoPerListedDevice) {
   lc()->CountSpecialEquipmentUse("jetpack", 3);
   EXPECT_EQ(lc()->GetUsesCount("jetpack"), -1);
   EXPECT_EQ(lc()->GetUsesCount("no-such-device"), -1);
+}
+
+// Whatever count a record stores, each device it lists gets two uses; the
+// first entry of a name is read, a use spends every entry of it, and a
+// reload of the level fills them again.
+TEST(LevelDeviceUses, AnyStoredCountGivesTwoAndAReloadRefills) {
+  testing_support::GameFixture game{"level_9"};
+  ASSERT_TRUE(game.booted()) << game.bootError();
+  SO_LevelInfo* info = MAssets::inst()->GetLevelInfoBySceneName("level_9");
+  ASSERT_NE(info, nullptr);
+  const auto shipped = info->specialEquipmentUseLimits;
+  info->specialEquipmentUseLimits = {{"parachute", 7, 7}, {"hook", 0, 0}, {"parachute", 1, 1}};
+  Game::LoadScene("level_9");
+  game.Step(4);
+  LevelController* lc = LevelController::instance;
+  ASSERT_NE(lc, nullptr);
+  EXPECT_EQ(lc->GetUsesCount("parachute"), 2);
+  EXPECT_EQ(lc->GetUsesCount("hook"), 2);
+  EXPECT_EQ(lc->GetUsesCount("jetpack"), -1) << "not listed";
+  lc->CountSpecialEquipmentUse("parachute", 1);
+  EXPECT_EQ(lc->GetUsesCount("parachute"), 1);
+  lc->CountSpecialEquipmentUse("parachute", 1);
+  EXPECT_EQ(lc->GetUsesCount("parachute"), 0);
+  Game::LoadScene("level_9");
+  game.Step(4);
+  ASSERT_NE(LevelController::instance, nullptr);
+  EXPECT_EQ(LevelController::instance->GetUsesCount("parachute"), 2) << "a reload refills";
+  info->specialEquipmentUseLimits = shipped;
 }
 
 TEST_F(LevelFlowTest, LeavingTheLevelDropsItsListeners) {
