@@ -72,13 +72,14 @@ void AdManager::ShowInterstitial(const std::string& placement) {
   if (provider->ShowInterstitial(placement) == AdMessage::Success) lastInterstitialShowTime = now;
 }
 
-void AdManager::ShowInterstitialWithReward(const std::string& placement, std::function<void(int)> callback) {
+bool AdManager::ShowInterstitialWithReward(const std::string& placement, std::function<void(int)> callback) {
   if (!provider) {
     Log::Info("Ad provider is null!");
-    return;
+    return false;
   }
   const AdMessage result = provider->ShowInterstitialWithReward(placement, std::move(callback));
   if (result != AdMessage::Success) ShowRefusal(result);
+  return result == AdMessage::Success;
 }
 
 void AdManager::ShowRewarded(const std::string& placement, std::function<void(int)> callback) {

@@ -25,7 +25,8 @@ class AdManager : public Singleton<AdManager> {
   void Shutdown() override {}
 
   void ShowInterstitial(const std::string& placement);
-  void ShowInterstitialWithReward(const std::string& placement, std::function<void(int)> callback);
+  // False when the request was refused (the callback then never runs).
+  bool ShowInterstitialWithReward(const std::string& placement, std::function<void(int)> callback);
   void ShowRewarded(const std::string& placement, std::function<void(int)> callback);
 
   void ShowThanksOnWatchedAd(float revenueUSD);

@@ -14,8 +14,9 @@ void OnlineLevelServices::ShowInterstitial(const std::string& placement) {
   if (AdManager* ads = AdManager::inst()) ads->ShowInterstitial(placement);
 }
 
-void OnlineLevelServices::ShowInterstitialWithReward(const std::string& placement, std::function<void(int)> callback) {
-  if (AdManager* ads = AdManager::inst()) ads->ShowInterstitialWithReward(placement, std::move(callback));
+bool OnlineLevelServices::ShowInterstitialWithReward(const std::string& placement, std::function<void(int)> callback) {
+  AdManager* ads = AdManager::inst();
+  return ads && ads->ShowInterstitialWithReward(placement, std::move(callback));
 }
 
 void OnlineLevelServices::ShowRewarded(const std::string& placement, std::function<void(int)> callback) {

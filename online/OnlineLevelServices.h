@@ -5,7 +5,7 @@
 class OnlineLevelServices : public ILevelServices {
  public:
   void ShowInterstitial(const std::string& placement) override;
-  void ShowInterstitialWithReward(const std::string& placement, std::function<void(int)> callback) override;
+  bool ShowInterstitialWithReward(const std::string& placement, std::function<void(int)> callback) override;
   void ShowRewarded(const std::string& placement, std::function<void(int)> callback) override;
   void RequestReview() override;
 

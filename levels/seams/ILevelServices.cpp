@@ -11,8 +11,9 @@ namespace {
 class StandIn : public ILevelServices {
  public:
   void ShowInterstitial(const std::string& placement) override { Log::Info("Interstitial asked: " + placement); }
-  void ShowInterstitialWithReward(const std::string& placement, std::function<void(int)> callback) override {
+  bool ShowInterstitialWithReward(const std::string& placement, std::function<void(int)> callback) override {
     Reward(placement, std::move(callback));
+    return true;
   }
   void ShowRewarded(const std::string& placement, std::function<void(int)> callback) override {
     Reward(placement, std::move(callback));

@@ -3,7 +3,7 @@
 // scene transition, shops). The online folder registers the real ones;
 // until it does, the stand-in rewards a frame later and logs the review.
 // A callback gets 1 for a reward and -1 for none; a refused request calls
-// nothing.
+// nothing, and the rewarded requests say whether they were taken.
 #include <functional>
 #include <string>
 
@@ -11,7 +11,7 @@ class ILevelServices {
  public:
   virtual ~ILevelServices() = default;
   virtual void ShowInterstitial(const std::string& placement) = 0;
-  virtual void ShowInterstitialWithReward(const std::string& placement, std::function<void(int)> callback) = 0;
+  virtual bool ShowInterstitialWithReward(const std::string& placement, std::function<void(int)> callback) = 0;
   virtual void ShowRewarded(const std::string& placement, std::function<void(int)> callback) = 0;
   virtual void RequestReview() = 0;
 

@@ -191,10 +191,14 @@ struct BackAlleyRun {
   }
   // Plays again on the same data folder.
   void Play(const std::string& script, const std::string& extra = "") {
-    out = RunGame("--headless --scene level_4 --autoplay tests/e2e/scripts/" + script +
-                      " --frames 2400 --data-dir " + dir.path().string() + extra,
-                  &rc);
+    const auto r = RunGame("--headless --scene level_4 --autoplay tests/e2e/scripts/" + script +
+                               " --frames 2400 --data-dir " + dir.path().string() + extra,
+                           env);
+    rc = r.exitCode;
+    out = r.output;
   }
+  // "NAME=value ..." for the runs.
+  std::string env;
   void SetInt(const std::string& key, int value) {
     std::filesystem::create_directories(dir.path());
     ASSERT_TRUE(engine::Settings::Open(dir / "settings.db"));
@@ -264,11 +268,12 @@ TEST(BackAlley, TheDoubledRewardPaysTheRewardAgainOncePerWinScreen) {
   ASSERT_EQ(run.rc, 0) << run.out;
   EXPECT_EQ(run.Money(), 1800);
 
+  // With no ad to show the request is refused and nothing is paid.
   BackAlleyRun failing("");
-  failing.SetInt("debug-ad-result", -1);
+  failing.env = "TUMBLER_AD_NO_FILL=1";
   failing.Play("level_4_x2.json");
   ASSERT_EQ(failing.rc, 0) << failing.out;
-  EXPECT_NE(failing.out.find("result -1"), std::string::npos) << failing.out;
+  EXPECT_NE(failing.out.find("Doubled reward: the ad service refused"), std::string::npos) << failing.out;
   EXPECT_EQ(failing.Money(), 600);
 }
 

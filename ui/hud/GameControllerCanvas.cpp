@@ -23,7 +23,6 @@
 #include "levels/game/MGame.h"
 #include "levels/game/MGameController.h"
 #include "levels/game/PGameController.h"
-#include "levels/seams/IAdService.h"
 #include "levels/seams/ILevelServices.h"
 #include "levels/seams/ILevelScreens.h"
 #include "ui/dialog/DialogWindow.h"
@@ -274,7 +273,7 @@ void GameControllerCanvas::Click_GoToLevelSelection() {
   HideEndScreens();
   ActivatePauseMenu(true, false);
   ILevelScreens::current()->ActivateLevelsMenu(true);
-  IAdService::current()->ShowInterstitial("interstitial_default");
+  ILevelServices::current()->ShowInterstitial("interstitial_default");
 }
 
 // ---- end screens ----
@@ -407,17 +406,23 @@ void GameControllerCanvas::WinMenuRewarded() {
   if (isGettingRewarded || multipliedReward) return;
   isGettingRewarded = true;
   engine::Ref<GameControllerCanvas> self(this);
-  IAdService::current()->ShowInterstitialWithReward("level_x2", [self](int result) {
+  const bool taken = ILevelServices::current()->ShowInterstitialWithReward("level_x2", [self](int result) {
     auto* c = self.get();
     if (!c) return;
     if (result >= 0) {
       c->PayDoubledReward();
       return;
     }
+    Log::Info("Doubled reward not paid: result " + std::to_string(result));
     c->isGettingRewarded = false;
     if (auto* d = DialogWindow::instance)
       d->ShowDefaultNotification(MFormat::Localize("VIDEO_ERROR_TRY_LATER"), MFormat::Localize("OK"), nullptr);
   });
+  // A refused request never answers (the ad service says why): offer it again.
+  if (!taken) {
+    Log::Info("Doubled reward: the ad service refused");
+    isGettingRewarded = false;
+  }
 }
 
 void GameControllerCanvas::PayDoubledReward() {

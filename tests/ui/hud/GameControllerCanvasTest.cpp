@@ -16,7 +16,6 @@
 #include "levels/game/Economy.h"
 #include "levels/game/GameData.h"
 #include "levels/game/MGameController.h"
-#include "levels/seams/IAdService.h"
 #include "levels/seams/ILevelScreens.h"
 #include "levels/seams/ILevelServices.h"
 #include "support/GameFixture.h"
@@ -171,12 +170,36 @@ TEST_F(GameControllerCanvasTest, HealthBarClampsEasesAndStopsWithoutNaNOnAPaused
   EXPECT_FALSE(bar->stripImage->enabled());
 }
 
+// The ad service as the win screen sees it: requests wait for Answer, or
+// are refused outright.
+struct HeldAds : ILevelServices {
+  std::vector<std::function<void(int)>> pending;
+  bool take = true;
+  int asked = 0;
+  void ShowInterstitial(const std::string&) override {}
+  bool ShowInterstitialWithReward(const std::string&, std::function<void(int)> cb) override {
+    ++asked;
+    if (!take) return false;
+    pending.push_back(std::move(cb));
+    return true;
+  }
+  void ShowRewarded(const std::string& p, std::function<void(int)> cb) override { ShowInterstitialWithReward(p, cb); }
+  void RequestReview() override {}
+  void Answer(int result) {
+    auto waiting = std::move(pending);
+    pending.clear();
+    for (auto& cb : waiting) cb(result);
+  }
+};
+
 TEST_F(GameControllerCanvasTest, TheDoubledRewardPaysOncePerWinScreen) {
   struct Case {
     int difficulty, winsBefore, reward, shown;
   };
   SO_LevelInfo* info = MGameController::instance->levelInfo();
   ASSERT_NE(info, nullptr);
+  HeldAds ads;
+  ILevelServices::Register(&ads);
   // First win at difficulty 1; a later win at difficulty 2 pays half of 2500.
   for (const Case& c : {Case{1, 0, 1200, 2400}, Case{2, 1, 1250, 2500}}) {
     info->difficutly = c.difficulty;
@@ -187,32 +210,46 @@ TEST_F(GameControllerCanvasTest, TheDoubledRewardPaysOncePerWinScreen) {
     Economy::instance()->set_money(0);
     hud->ShowGameWinScreen();
     Wait(1);
+    ads.asked = 0;
     hud->WinMenuRewarded();
     hud->WinMenuRewarded();  // the video is under way: ignored
-    Wait(2);
+    EXPECT_EQ(ads.asked, 1);
+    ads.Answer(1);
+    Wait(1);
     EXPECT_EQ(Economy::instance()->money(), c.reward) << c.reward;
     EXPECT_EQ(hud->winGroupRewardText->text, GameData::GetFormatedMoneyText(c.shown));
     EXPECT_EQ(hud->moneyText->text, GameData::GetFormatedMoneyText(c.reward));
     hud->WinMenuRewarded();  // paid: once per screen
+    EXPECT_EQ(ads.asked, 1);
     Wait(1);
     EXPECT_EQ(Economy::instance()->money(), c.reward);
   }
+  ILevelServices::Unregister(&ads);
 }
 
-TEST_F(GameControllerCanvasTest, AFailedVideoShowsTheTryLaterNoticeAndOffersAgain) {
+TEST_F(GameControllerCanvasTest, AFailedOrRefusedVideoOffersTheRewardAgain) {
   Win();
+  HeldAds ads;
+  ILevelServices::Register(&ads);
   const int money = Economy::instance()->money();
-  Settings::SetInt(AdServiceStandIn::ResultKey, -1);
   hud->WinMenuRewarded();
+  ads.Answer(-1);
   Wait(0.5f);
   EXPECT_EQ(Economy::instance()->money(), money);
   EXPECT_FALSE(hud->isGettingRewarded);
   ASSERT_NE(DialogWindow::instance, nullptr);
   EXPECT_EQ(DialogWindow::instance->dialogText->text, MFormat::Localize("VIDEO_ERROR_TRY_LATER"));
-  Settings::SetInt(AdServiceStandIn::ResultKey, 0);
+  // A refused request never answers: the button is free again at once.
+  ads.take = false;
   hud->WinMenuRewarded();
+  EXPECT_FALSE(hud->isGettingRewarded);
+  ads.take = true;
+  hud->WinMenuRewarded();
+  ads.Answer(1);
   Wait(0.5f);
   EXPECT_EQ(Economy::instance()->money(), money + GameData::GetLastReward());
+  EXPECT_EQ(ads.asked, 3);
+  ILevelServices::Unregister(&ads);
 }
 
 TEST_F(GameControllerCanvasTest, WinScreenTextsAndButtonsForAStreetLevel) {
@@ -244,7 +281,7 @@ TEST_F(GameControllerCanvasTest, TheLoseScreenHasNoRewardAndARefusedWayOutBrings
 // Counts the review requests the win screen makes.
 struct ReviewCounter : ILevelServices {
   void ShowInterstitial(const std::string&) override {}
-  void ShowInterstitialWithReward(const std::string&, std::function<void(int)>) override {}
+  bool ShowInterstitialWithReward(const std::string&, std::function<void(int)>) override { return true; }
   void ShowRewarded(const std::string&, std::function<void(int)>) override {}
   void RequestReview() override { ++asked; }
   int asked = 0;

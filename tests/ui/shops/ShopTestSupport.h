@@ -22,8 +22,9 @@ struct FakeAds : ILevelServices {
   };
   std::vector<Request> requests;
   void ShowInterstitial(const std::string&) override {}
-  void ShowInterstitialWithReward(const std::string& placement, std::function<void(int)> cb) override {
+  bool ShowInterstitialWithReward(const std::string& placement, std::function<void(int)> cb) override {
     requests.push_back({placement, std::move(cb)});
+    return true;
   }
   void ShowRewarded(const std::string& placement, std::function<void(int)> cb) override {
     ShowInterstitialWithReward(placement, std::move(cb));
