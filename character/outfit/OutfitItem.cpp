@@ -124,6 +124,20 @@ void OutfitItem::ShowGraphics(bool show) {
     if (sub) sub->ShowGraphics(show);
 }
 
+void OutfitItem::ShowSkeletonGraphics(const std::vector<engine::Ref<engine::SpriteRenderer>>& limbSprites,
+                                      const std::vector<engine::Ref<OutfitItem>>& items, bool show) {
+  // Limbs first when showing, pieces first when hiding: the pieces have the
+  // last word on the limbs they cover.
+  if (show)
+    for (auto& sr : limbSprites)
+      if (sr) sr->set_enabled(true);
+  for (auto& item : items)
+    if (OutfitItem* i = item.get()) i->ShowGraphics(show);
+  if (!show)
+    for (auto& sr : limbSprites)
+      if (sr) sr->set_enabled(false);
+}
+
 void OutfitItem::SaveConfiguration() {
   localPosition = transform()->localPosition();
   localRotation = transform()->localRotation();

@@ -5,6 +5,7 @@
 // limb's first child), which faces the same way on both skeletons, so one
 // template fits the animated skeleton and the ragdoll.
 #include <string>
+#include <vector>
 
 #include "character/outfit/EquipmentItem.h"
 #include "engine/Math.h"
@@ -41,6 +42,10 @@ class OutfitItem : public EquipmentItem {
   virtual void EquipAnimation(ISLimbsHolder* skeleton, SOrientation orientation);
   virtual void EquipPhysics(ISLimbsHolder* skeleton, SOrientation orientation);
   virtual void ShowGraphics(bool show);
+  // Shows or hides a skeleton's limb sprites with the pieces it wears; a
+  // piece that covers its limb keeps that limb's sprite hidden.
+  static void ShowSkeletonGraphics(const std::vector<engine::Ref<engine::SpriteRenderer>>& limbSprites,
+                                   const std::vector<engine::Ref<OutfitItem>>& items, bool show);
 
   static void Describe(engine::Fields<OutfitItem> f);
 

@@ -364,18 +364,7 @@ void SPController::EnableInterpolation(bool enable) {
 }
 
 void SPController::ShowAllGraphics(bool show) {
-  // A worn piece that covers its limb keeps the limb's sprite hidden.
-  if (show) {
-    for (auto& sr : allGraphics)
-      if (sr) sr->set_enabled(true);
-    for (auto& item : currentModelEquipedItems)
-      if (OutfitItem* i = item.get()) i->ShowGraphics(true);
-  } else {
-    for (auto& item : currentModelEquipedItems)
-      if (OutfitItem* i = item.get()) i->ShowGraphics(false);
-    for (auto& sr : allGraphics)
-      if (sr) sr->set_enabled(false);
-  }
+  OutfitItem::ShowSkeletonGraphics(allGraphics, currentModelEquipedItems, show);
 }
 
 void SPController::EnableCollisonWith(const std::vector<engine::Collider*>& colliders, bool enable) {

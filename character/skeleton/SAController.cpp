@@ -82,18 +82,7 @@ SAState SAController::GetCurrentAnimationState() const {
 }
 
 void SAController::ShowAllGraphics(bool show) {
-  // A worn piece that covers its limb keeps the limb's sprite hidden.
-  if (show) {
-    for (auto& g : allGraphics)
-      if (g) g->set_enabled(true);
-    for (auto& item : currentModelEquipedItems)
-      if (OutfitItem* i = item.get()) i->ShowGraphics(true);
-  } else {
-    for (auto& item : currentModelEquipedItems)
-      if (OutfitItem* i = item.get()) i->ShowGraphics(false);
-    for (auto& g : allGraphics)
-      if (g) g->set_enabled(false);
-  }
+  OutfitItem::ShowSkeletonGraphics(allGraphics, currentModelEquipedItems, show);
 }
 
 void SAController::EnableAnimator() {
