@@ -537,7 +537,7 @@ void OutfitCanvasManager::PurchaseSelectedItemRewarded() {
   adPending_ = true;
   engine::Ref<OutfitCanvasManager> self(this);
   const int id = s->outfitItemID;  // the reward goes to the item asked for
-  ILevelServices::current()->ShowInterstitialWithReward(AdPlacement, [self, id](int result) {
+  const bool taken = ILevelServices::current()->ShowInterstitialWithReward(AdPlacement, [self, id](int result) {
     OutfitCanvasManager* m = self.get();
     if (!m) return;
     m->adPending_ = false;
@@ -559,4 +559,6 @@ void OutfitCanvasManager::PurchaseSelectedItemRewarded() {
     m->SaveData();
     m->UpdateData();
   });
+  // A refused request never answers: the next press may ask again.
+  if (!taken) adPending_ = false;
 }

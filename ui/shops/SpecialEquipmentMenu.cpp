@@ -237,7 +237,7 @@ void SpecialEquipmentMenu::PurchaseButtonClick() {
   if (u->purchaseType == ItemPurchaseType::rewarded) {
     if (adPending_) return;  // one ad at a time
     adPending_ = true;
-    ILevelServices::current()->ShowInterstitialWithReward(AdPlacement, [self, name](int result) {
+    const bool taken = ILevelServices::current()->ShowInterstitialWithReward(AdPlacement, [self, name](int result) {
       SpecialEquipmentMenu* m = self.get();
       if (!m) return;
       m->adPending_ = false;
@@ -265,6 +265,8 @@ void SpecialEquipmentMenu::PurchaseButtonClick() {
       }
       m->UpdateInfo();
     });
+    // A refused request never answers: the next press may ask again.
+    if (!taken) adPending_ = false;
     return;
   }
   if (Economy::instance()->money() < u->price) return;

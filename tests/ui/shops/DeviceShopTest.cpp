@@ -94,6 +94,19 @@ TEST_F(DeviceShopTest, ThreeAdDeviceUnlocksOnTheLastAdAndEquips) {
   EXPECT_EQ(U("parachute")->state, EquipmentMenuButtonState::unlocked);
 }
 
+TEST_F(DeviceShopTest, ARefusedAdLeavesTheNextPressFreeToAskAgain) {
+  FakeAds ads;
+  Open();
+  U("hook")->button->HandleClick();
+  ads.take = false;
+  shop->PurchaseButtonClick();
+  shop->PurchaseButtonClick();
+  EXPECT_EQ(ads.refused, 2) << "no answer is awaited after a refusal";
+  ads.take = true;
+  shop->PurchaseButtonClick();
+  EXPECT_EQ(ads.requests.size(), 1u);
+}
+
 TEST_F(DeviceShopTest, PressingAnOwnedDeviceEquipsItAtOnce) {
   Settings::SetInt("special-equipment-purchasejetpack", 1);
   Open();

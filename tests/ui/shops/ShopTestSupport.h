@@ -21,8 +21,12 @@ struct FakeAds : ILevelServices {
     std::function<void(int)> callback;
   };
   std::vector<Request> requests;
+  // False: every request is refused (never answered), as with no ad to show.
+  bool take = true;
+  int refused = 0;
   void ShowInterstitial(const std::string&) override {}
   bool ShowInterstitialWithReward(const std::string& placement, std::function<void(int)> cb) override {
+    if (!take) return ++refused, false;
     requests.push_back({placement, std::move(cb)});
     return true;
   }
